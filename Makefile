@@ -1,0 +1,43 @@
+# Thin wrapper over the CMake presets: `make play` and `make test` are all a
+# player or a maintainer needs on a fresh Debian machine.
+
+PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev \
+            libbenchmark-dev tmux clang libclang-rt-14-dev groff-base man-db \
+            dpkg-dev file procps
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps build play test sanitize bench clean
+
+all: build
+
+# Installs only the packages that are missing, through sudo when not root.
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  if [ "$$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi; \
+	  $$sudo apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+play: build
+	./build/default/torvenhald
+
+sanitize: deps
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+test: build
+	ctest --preset default -j $(JOBS)
+	$(MAKE) --no-print-directory sanitize
+
+clean:
+	rm -rf build

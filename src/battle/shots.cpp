@@ -1,0 +1,84 @@
+#include "battle/shots.h"
+
+#include "fleet/grids.h"
+#include "screen/console.h"
+#include "screen/drawing.h"
+
+// Marks the shot cell and flashes the screen: light blue for a miss, light red
+// and yellow three times for a hit, nothing for a resolved cell. Gives 0 for
+// a miss, 1 for a hit, -1 for a resolved cell. The caller ends the flash.
+static std::int16_t MarkShot(std::int16_t& cell) {
+  if (cell == Empty) {
+    SetBackground(LightBlue);
+    cell = Miss;
+    return 0;
+  }
+  if (cell == Ship) {
+    for (int i = 0; i < 3; ++i) {
+      SetBackground(LightRed);
+      Pause(FlashUnits);
+      SetBackground(Yellow);
+      Pause(FlashUnits);
+    }
+    cell = Hit;
+    return 1;
+  }
+  return -1;
+}
+
+static void EndFlash() {
+  Pause(FlashUnits);
+  SetBackground(Blue);
+}
+
+std::int16_t PlayerFire(std::int16_t x, std::int16_t y) {
+  const std::int16_t result = MarkShot(ComputerGrid(y, x));
+  EndFlash();
+  return result;
+}
+
+std::int16_t FireAtPlayer(std::int16_t x, std::int16_t y) {
+  const std::int16_t result = MarkShot(PlayerGrid(y, x));
+  if (result == 1) {
+    // Ships never touch, so no ship can lie diagonally beside a hit.
+    BlockIfEmpty(y - 1, x - 1);
+    BlockIfEmpty(y + 1, x - 1);
+    BlockIfEmpty(y - 1, x + 1);
+    BlockIfEmpty(y + 1, x + 1);
+    CloseSunkShip(x, y);
+  }
+  EndFlash();
+  return result == 1 ? 1 : 0;
+}
+
+void BlockIfEmpty(int row, int col) {
+  if (OnGrid(row, col) && PlayerGrid(row, col) == Empty)
+    PlayerGrid(row, col) = Blocked;
+}
+
+// The run of hits through (row, col) along the step (dr, dc): when it is as
+// long as LargestAfloat, the first cells beyond each end are blocked.
+static void CloseRun(int row, int col, int dr, int dc) {
+  int length = 1;
+  int beforeRow = row - dr, beforeCol = col - dc;
+  while (OnGrid(beforeRow, beforeCol) &&
+         PlayerGrid(beforeRow, beforeCol) == Hit) {
+    ++length;
+    beforeRow -= dr;
+    beforeCol -= dc;
+  }
+  int afterRow = row + dr, afterCol = col + dc;
+  while (OnGrid(afterRow, afterCol) && PlayerGrid(afterRow, afterCol) == Hit) {
+    ++length;
+    afterRow += dr;
+    afterCol += dc;
+  }
+  if (length != LargestAfloat) return;
+  BlockIfEmpty(beforeRow, beforeCol);
+  BlockIfEmpty(afterRow, afterCol);
+}
+
+void CloseSunkShip(std::int16_t x, std::int16_t y) {
+  CloseRun(y, x, 0, 1);
+  CloseRun(y, x, 1, 0);
+}

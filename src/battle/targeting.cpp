@@ -1,0 +1,120 @@
+#include "battle/targeting.h"
+
+#include "battle/shots.h"
+#include "fleet/grids.h"
+#include "screen/console.h"
+
+// Hit cells of WorkGrid from (row, col) along the step (dr, dc).
+static int HitsFrom(int row, int col, int dr, int dc) {
+  int count = 0;
+  while (OnGrid(row, col) && WorkGrid(row, col) == Hit) {
+    ++count;
+    row += dr;
+    col += dc;
+  }
+  return count;
+}
+
+// Counts the line of hits from (row, col) along (dr, dc) when it is exactly
+// `length` long, and clears it so that it is counted only once.
+static void TallyLine(int row, int col, int dr, int dc, int length) {
+  if (HitsFrom(row, col, dr, dc) != length) return;
+  ++ShipTally[length];
+  for (int i = 0; i < length; ++i) WorkGrid(row + i * dr, col + i * dc) = 0;
+}
+
+void TallySunkShips() {
+  for (int length = 1; length <= 4; ++length) ShipTally[length] = 0;
+  for (int length = 4; length >= 1; --length)
+    for (int r = 1; r <= 10; ++r)
+      for (int c = 1; c <= 10; ++c)
+        if (WorkGrid(r, c) == Hit) {
+          TallyLine(r, c, 0, 1, length);
+          TallyLine(r, c, 1, 0, length);
+        }
+  LargestAfloat = LongestUncounted(LargestAfloat);
+}
+
+// One row (dr, dc = 0, 1) or column (1, 0) from its first cell (row, col):
+// a run of hits at least LargestAfloat long that a non-hit cell ends gets
+// that cell and the cell before the run blocked. A run that reaches the edge
+// is never ended, so it is left alone.
+static void BlockLineRunEnds(int row, int col, int dr, int dc) {
+  int length = 0, firstRow = 0, firstCol = 0;
+  for (int i = 0; i < 10; ++i, row += dr, col += dc) {
+    if (PlayerGrid(row, col) == Hit) {
+      if (length == 0) {
+        firstRow = row;
+        firstCol = col;
+      }
+      ++length;
+      continue;
+    }
+    if (length >= LargestAfloat) {
+      BlockIfEmpty(row, col);
+      if (length > 0) BlockIfEmpty(firstRow - dr, firstCol - dc);
+    }
+    length = 0;
+  }
+}
+
+void BlockRunEnds() {
+  PlayerGridToWork();
+  TallySunkShips();
+  for (int r = 1; r <= 10; ++r) BlockLineRunEnds(r, 1, 0, 1);
+  for (int c = 1; c <= 10; ++c) BlockLineRunEnds(1, c, 1, 0);
+}
+
+// Open cells from (row, col) along (dr, dc), the cell itself included.
+static int OpenFrom(int row, int col, int dr, int dc) {
+  int count = 0;
+  while (OnGrid(row, col) && !IsResolved(PlayerGrid(row, col))) {
+    ++count;
+    row += dr;
+    col += dc;
+  }
+  return count;
+}
+
+static bool IsHit(int row, int col) {
+  return OnGrid(row, col) && PlayerGrid(row, col) == Hit;
+}
+
+std::int16_t ScoreTargets() {
+  BlockRunEnds();
+  int best = 0;
+  for (int r = 1; r <= 10; ++r) {
+    for (int c = 1; c <= 10; ++c) {
+      if (IsResolved(PlayerGrid(r, c))) {
+        WorkGrid(r, c) = 0;
+        continue;
+      }
+      // Beside a hit outranks everything else; then the number of stretches
+      // of open cells through this cell that could hold a ship.
+      const int bonus = IsHit(r, c - 1) || IsHit(r, c + 1) ||
+                                IsHit(r - 1, c) || IsHit(r + 1, c)
+                            ? 60
+                            : 0;
+      const int score = OpenFrom(r, c, -1, 0) * OpenFrom(r, c, 1, 0) +
+                        OpenFrom(r, c, 0, -1) * OpenFrom(r, c, 0, 1) + bonus;
+      WorkGrid(r, c) = static_cast<float>(score);
+      if (score > best) best = score;
+    }
+  }
+  return static_cast<std::int16_t>(best);
+}
+
+std::int16_t ComputerFire() {
+  const std::int16_t best = ScoreTargets();
+  std::int16_t ties = 0;
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c) ties += WorkGrid(r, c) == best;
+  // Ties are broken at random, by position in row-major order.
+  std::int16_t k = RandomUpTo(ties);
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c)
+      if (WorkGrid(r, c) == best && --k == 0)
+        return FireAtPlayer(static_cast<std::int16_t>(c),
+                            static_cast<std::int16_t>(r));
+  return 0;  // unreachable: k starts within 1 to the number of ties
+}

@@ -1,0 +1,80 @@
+#include "game/battle_loop.h"
+
+#include <algorithm>
+
+#include "battle/shots.h"
+#include "battle/targeting.h"
+#include "fleet/grids.h"
+#include "game/new_game.h"
+#include "screen/console.h"
+#include "screen/drawing.h"
+
+static void StartBattle() {
+  NewGame();
+  CursorCol = 5;
+  CursorRow = 5;
+}
+
+void StartGame() {
+  SetTextScreen();
+  SetForeground(White);
+  SetBackground(Blue);
+  ClearScreen();
+  SeedRandomFromClock();
+  MoveTo(2, 16);
+  PutLine("TORVENHALD");
+  StartBattle();
+}
+
+static void Fire() {
+  const std::int16_t result = PlayerFire(CursorCol, CursorRow);
+  DrawGrids();
+  if (GameState != 0 || result != 0) return;
+  // The computer fires for as long as it hits, even past the end of the game.
+  std::int16_t hit;
+  do {
+    hit = ComputerFire();
+    DrawGrids();
+  } while (hit == 1);
+}
+
+static void DrawGameOver() {
+  DrawBox(7, 18, 26, 3);
+  PutAt(19, 8, "                          ");
+  PutAt(20, 8, GameState > 0 ? "         YOU  WIN!        "
+                             : "         YOU LOSS!        ");
+  PutAt(21, 8, "                          ");
+  PutAt(23, 7, "                            ");
+}
+
+void BattlePass() {
+  const std::int16_t key = KeyCodeOf(PollKey());
+  if (key == KeyUp)
+    CursorRow = static_cast<std::int16_t>(std::max(CursorRow - 1, 1));
+  else if (key == KeyLeft)
+    CursorCol = static_cast<std::int16_t>(std::max(CursorCol - 1, 1));
+  else if (key == KeyRight)
+    CursorCol = static_cast<std::int16_t>(std::min(CursorCol + 1, 10));
+  else if (key == KeyDown)
+    CursorRow = static_cast<std::int16_t>(std::min(CursorRow + 1, 10));
+  else if (key == KeySpace)
+    Fire();
+  else if (key == KeyEnd)
+    StartBattle();
+
+  if (GameState == 0) {
+    ShowCursor(CursorCol, CursorRow);
+  } else {
+    DrawGameOver();
+    // As long as a blink, so that the game-over state waits for keys at the
+    // pace of play instead of spinning.
+    Pause(BlinkUnits);
+    Pause(BlinkUnits);
+  }
+  if (key == KeyEsc) EndProgram();
+}
+
+void RunGame() {
+  StartGame();
+  for (;;) BattlePass();
+}

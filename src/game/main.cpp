@@ -1,0 +1,3 @@
+#include "game/battle_loop.h"
+
+int main() { RunGame(); }

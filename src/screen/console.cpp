@@ -1,0 +1,46 @@
+// The screen model and the drawing operations on it, shared by every console.
+#include "screen/console.h"
+
+ScreenModel Screen;
+
+void SetForeground(std::int16_t colour) {
+  Screen.foreground = static_cast<std::uint8_t>(colour);
+}
+
+void ClearScreen() {
+  for (auto& row : Screen.cells)
+    for (auto& cell : row) cell = {' ', Screen.foreground};
+  Screen.row = 1;
+  Screen.col = 1;
+}
+
+void MoveTo(std::int16_t row, std::int16_t col) {
+  Screen.row = row;
+  Screen.col = col;
+}
+
+void PutText(std::string_view text) {
+  for (char c : text) {
+    if (Screen.row >= 1 && Screen.row <= ScreenRows && Screen.col >= 1 &&
+        Screen.col <= ScreenCols)
+      Screen.cells[Screen.row - 1][Screen.col - 1] = {
+          static_cast<std::uint8_t>(c), Screen.foreground};
+    if (Screen.col <= ScreenCols) ++Screen.col;
+  }
+}
+
+void PutLine(std::string_view text) {
+  PutText(text);
+  Screen.row = static_cast<std::int16_t>(Screen.row + 1);
+  Screen.col = 1;
+}
+
+void PutNumber3(std::int16_t n) {
+  std::string field = std::to_string(n);
+  if (field.size() < 3) field.insert(0, 3 - field.size(), ' ');
+  PutText(field);
+}
+
+float UnitFromBits(std::uint64_t bits) {
+  return static_cast<float>(bits >> 40) * 0x1.0p-24f;
+}

@@ -1,0 +1,94 @@
+// The game's whole contact with the machine.
+//
+// The game draws, reads keys, draws random numbers and waits only through the
+// operations below. Every implementation keeps the same screen model: the
+// 40 x 25 character screen of the old machine, one code-page-437 character
+// code and one foreground colour per cell, one background colour for the
+// whole screen, and the text cursor. The drawing operations only change that
+// model (console.cpp); each implementation shows it in its own way.
+//
+// Two implementations exist, chosen at link time: the terminal one
+// (terminal_console.cpp, ncursesw) in the game, and the headless one
+// (headless_console.cpp) in the tests and tools.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int ScreenRows = 25;
+constexpr int ScreenCols = 40;
+
+// Colours of the 16-colour PC palette, the numbers the game speaks in.
+constexpr std::int16_t Blue = 1;
+constexpr std::int16_t LightBlue = 9;
+constexpr std::int16_t LightRed = 12;
+constexpr std::int16_t Yellow = 14;
+constexpr std::int16_t White = 15;
+
+// Key codes: the last character of what PollKey returns. An arrow or End is
+// its scan code after a NUL, so the capital letters with the same codes (H, K,
+// M, P, O) act the same.
+constexpr std::int16_t KeyNone = 0;
+constexpr std::int16_t KeyEnter = 13;
+constexpr std::int16_t KeyEsc = 27;
+constexpr std::int16_t KeySpace = 32;
+constexpr std::int16_t KeyUp = 72;
+constexpr std::int16_t KeyLeft = 75;
+constexpr std::int16_t KeyRight = 77;
+constexpr std::int16_t KeyEnd = 79;
+constexpr std::int16_t KeyDown = 80;
+
+inline std::int16_t KeyCodeOf(std::string_view key) {
+  return key.empty() ? KeyNone
+                     : static_cast<std::int16_t>(
+                           static_cast<unsigned char>(key.back()));
+}
+
+struct ScreenCell {
+  std::uint8_t glyph;       // code-page-437 character code
+  std::uint8_t foreground;  // palette colour the glyph is drawn in
+};
+
+struct ScreenModel {
+  ScreenCell cells[ScreenRows][ScreenCols];  // [row - 1][column - 1]
+  std::uint8_t background;  // palette colour under the whole screen
+  std::uint8_t foreground;  // colour of the characters written next
+  std::int16_t row;         // text cursor, 1-based
+  std::int16_t col;
+};
+
+extern ScreenModel Screen;
+
+// Drawing: these change the screen model only (console.cpp).
+void SetForeground(std::int16_t colour);
+void ClearScreen();
+void MoveTo(std::int16_t row, std::int16_t col);
+// Writes code-page-437 codes from the cursor to the right; nothing is written
+// past column 40.
+void PutText(std::string_view text);
+void PutLine(std::string_view text);
+void PutNumber3(std::int16_t n);
+
+// Machine services: each implementation has its own.
+void SetTextScreen();
+void SetBackground(std::int16_t colour);
+// Never waits: "" when no key is waiting, one character for an ordinary key,
+// a NUL and the scan code for an extended key. Oldest key first.
+std::string PollKey();
+// Uniform in [0, 1); never 1.
+float NextRandom();
+void SeedRandomFromClock();
+// Waits n units of the game's pause, n >= 1: the one wait behind Pause.
+void WaitUnits(std::int16_t n);
+[[noreturn]] void EndProgram();
+
+// 1 to n, uniformly: floor(NextRandom x n) + 1.
+inline std::int16_t RandomUpTo(std::int16_t n) {
+  return static_cast<std::int16_t>(static_cast<int>(NextRandom() * n) + 1);
+}
+
+// For implementations of NextRandom: the top 24 bits of a 64-bit draw as a
+// float of [0, 1). Every such value is exact in a float, so it never rounds
+// up to 1.
+float UnitFromBits(std::uint64_t bits);

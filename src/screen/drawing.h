@@ -1,0 +1,36 @@
+// Where everything stands on the 40 x 25 screen, and the procedures that draw
+// it and wait.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Code-page-437 glyphs.
+constexpr char GlyphMiss = '\xFA';         // middle dot
+constexpr char GlyphShip = '\xDB';         // full block
+constexpr char GlyphHit = 'X';
+constexpr char GlyphBlank = ' ';
+constexpr char GlyphShade = '\xB1';        // battle cursor, ship being placed
+constexpr char GlyphTopLeft = '\xC9';
+constexpr char GlyphHorizontal = '\xCD';
+constexpr char GlyphTopRight = '\xBB';
+constexpr char GlyphVertical = '\xBA';
+constexpr char GlyphBottomLeft = '\xC8';
+constexpr char GlyphBottomRight = '\xBC';
+
+// Grid cell (row r, column c) on the screen.
+constexpr std::int16_t GridTop = 4;            // screen row = r + GridTop
+constexpr std::int16_t PlayerGridLeft = 8;     // screen column = c + 8
+constexpr std::int16_t ComputerGridLeft = 22;  // screen column = c + 22
+
+// The pause units of a blink and of one step of a shot's flash.
+constexpr std::int16_t BlinkUnits = 5;
+constexpr std::int16_t FlashUnits = 3;
+
+void DrawBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
+void DrawGrids();
+void ShowCursor(std::int16_t x, std::int16_t y);
+void Pause(std::int16_t n);
+
+// MoveTo(row, col), then PutText(text).
+void PutAt(std::int16_t row, std::int16_t col, std::string_view text);

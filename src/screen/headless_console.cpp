@@ -1,0 +1,60 @@
+#include "screen/headless_console.h"
+
+HeadlessConsole Headless;
+
+void ResetHeadless(std::uint64_t seed) {
+  Headless.keys.clear();
+  Headless.randoms.clear();
+  Headless.generator.seed(seed);
+  Headless.randomsDrawn = 0;
+  Headless.unitsWaited = 0;
+  Headless.logEvents = true;
+  Headless.events.clear();
+  SetTextScreen();
+}
+
+std::string ScreenRowText(int row) {
+  std::string text;
+  for (const ScreenCell& cell : Screen.cells[row - 1])
+    text += static_cast<char>(cell.glyph);
+  return text;
+}
+
+void SetTextScreen() {
+  Screen = {};
+  SetForeground(7);
+  ClearScreen();
+}
+
+void SetBackground(std::int16_t colour) {
+  Screen.background = static_cast<std::uint8_t>(colour);
+  if (Headless.logEvents)
+    Headless.events.push_back({ConsoleEvent::Background, colour});
+}
+
+std::string PollKey() {
+  if (Headless.keys.empty()) throw KeysUsedUp{};
+  std::string key = std::move(Headless.keys.front());
+  Headless.keys.pop_front();
+  return key;
+}
+
+float NextRandom() {
+  ++Headless.randomsDrawn;
+  if (!Headless.randoms.empty()) {
+    const float value = Headless.randoms.front();
+    Headless.randoms.pop_front();
+    return value;
+  }
+  return UnitFromBits(Headless.generator());
+}
+
+// A run must be repeatable, so the seed stays the one ResetHeadless gave.
+void SeedRandomFromClock() {}
+
+void WaitUnits(std::int16_t n) {
+  Headless.unitsWaited += n;
+  if (Headless.logEvents) Headless.events.push_back({ConsoleEvent::Wait, n});
+}
+
+void EndProgram() { throw ProgramEnded{0}; }
