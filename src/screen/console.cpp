@@ -14,21 +14,6 @@ void ClearScreen() {
   Screen.col = 1;
 }
 
-void MoveTo(std::int16_t row, std::int16_t col) {
-  Screen.row = row;
-  Screen.col = col;
-}
-
-void PutText(std::string_view text) {
-  for (char c : text) {
-    if (Screen.row >= 1 && Screen.row <= ScreenRows && Screen.col >= 1 &&
-        Screen.col <= ScreenCols)
-      Screen.cells[Screen.row - 1][Screen.col - 1] = {
-          static_cast<std::uint8_t>(c), Screen.foreground};
-    if (Screen.col <= ScreenCols) ++Screen.col;
-  }
-}
-
 void PutLine(std::string_view text) {
   PutText(text);
   Screen.row = static_cast<std::int16_t>(Screen.row + 1);

@@ -63,10 +63,29 @@ extern ScreenModel Screen;
 // Drawing: these change the screen model only (console.cpp).
 void SetForeground(std::int16_t colour);
 void ClearScreen();
-void MoveTo(std::int16_t row, std::int16_t col);
+// MoveTo and PutText are inline: DrawGrids calls them for each of its 200
+// cells after every shot, and a call would cost more than the write itself.
+inline void MoveTo(std::int16_t row, std::int16_t col) {
+  Screen.row = row;
+  Screen.col = col;
+}
 // Writes code-page-437 codes from the cursor to the right; nothing is written
 // past column 40.
-void PutText(std::string_view text);
+inline void PutText(std::string_view text) {
+  // Read once: a store of a character may alias anything in Screen.
+  const int row = Screen.row;
+  int col = Screen.col;
+  const std::uint8_t foreground = Screen.foreground;
+  const bool rowOnScreen = row >= 1 && row <= ScreenRows;
+  for (const char c : text) {
+    if (col > ScreenCols) break;
+    if (rowOnScreen && col >= 1)
+      Screen.cells[row - 1][col - 1] = {static_cast<std::uint8_t>(c),
+                                        foreground};
+    ++col;
+  }
+  Screen.col = static_cast<std::int16_t>(col);
+}
 void PutLine(std::string_view text);
 void PutNumber3(std::int16_t n);
 
