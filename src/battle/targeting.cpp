@@ -25,13 +25,23 @@ static void TallyLine(int row, int col, int dr, int dc, int length) {
 
 void TallySunkShips() {
   for (int length = 1; length <= 4; ++length) ShipTally[length] = 0;
+  // The passes only ever clear cells, so every cell that a pass finds holding
+  // Hit is among those that held it before the first: the passes visit those
+  // alone, in the same row-major order.
+  int hitRows[100], hitCols[100], hits = 0;
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c)
+      if (WorkGrid(r, c) == Hit) {
+        hitRows[hits] = r;
+        hitCols[hits] = c;
+        ++hits;
+      }
   for (int length = 4; length >= 1; --length)
-    for (int r = 1; r <= 10; ++r)
-      for (int c = 1; c <= 10; ++c)
-        if (WorkGrid(r, c) == Hit) {
-          TallyLine(r, c, 0, 1, length);
-          TallyLine(r, c, 1, 0, length);
-        }
+    for (int i = 0; i < hits; ++i)
+      if (WorkGrid(hitRows[i], hitCols[i]) == Hit) {
+        TallyLine(hitRows[i], hitCols[i], 0, 1, length);
+        TallyLine(hitRows[i], hitCols[i], 1, 0, length);
+      }
   LargestAfloat = LongestUncounted(LargestAfloat);
 }
 
@@ -82,21 +92,37 @@ static bool IsHit(int row, int col) {
 
 std::int16_t ScoreTargets() {
   BlockRunEnds();
+  // An open cell lies in one stretch of open cells across its row and one
+  // down its column; its four counts are its distances to the stretches'
+  // ends, itself included. Each stretch's ends are found once, as the scan
+  // enters it: rowLast and colLast[c] are the last cells of the stretches
+  // entered so far, so a cell beyond them starts a new one.
+  int rowFirst = 0, colFirst[11] = {}, colLast[11] = {};
   int best = 0;
   for (int r = 1; r <= 10; ++r) {
+    int rowLast = 0;
     for (int c = 1; c <= 10; ++c) {
       if (IsResolved(PlayerGrid(r, c))) {
         WorkGrid(r, c) = 0;
         continue;
       }
+      if (c > rowLast) {
+        rowFirst = c;
+        rowLast = c + OpenFrom(r, c, 0, 1) - 1;
+      }
+      if (r > colLast[c]) {
+        colFirst[c] = r;
+        colLast[c] = r + OpenFrom(r, c, 1, 0) - 1;
+      }
+      const int up = r - colFirst[c] + 1, down = colLast[c] - r + 1;
+      const int left = c - rowFirst + 1, right = rowLast - c + 1;
       // Beside a hit outranks everything else; then the number of stretches
       // of open cells through this cell that could hold a ship.
       const int bonus = IsHit(r, c - 1) || IsHit(r, c + 1) ||
                                 IsHit(r - 1, c) || IsHit(r + 1, c)
                             ? 60
                             : 0;
-      const int score = OpenFrom(r, c, -1, 0) * OpenFrom(r, c, 1, 0) +
-                        OpenFrom(r, c, 0, -1) * OpenFrom(r, c, 0, 1) + bonus;
+      const int score = up * down + left * right + bonus;
       WorkGrid(r, c) = static_cast<float>(score);
       if (score > best) best = score;
     }
