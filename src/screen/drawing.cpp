@@ -41,14 +41,18 @@ void DrawGrids() {
   for (int r = 1; r <= 10; ++r) {
     for (int c = 1; c <= 10; ++c) {
       const std::int16_t mine = PlayerGrid(r, c);
-      intactPlayer += mine == Ship;
-      hitsOnPlayer += mine == Hit;
+      if (mine == Ship)
+        ++intactPlayer;
+      else if (mine == Hit)
+        ++hitsOnPlayer;
       PutGlyph(r + GridTop, c + PlayerGridLeft,
                mine == Ship ? GlyphShip : ShotGlyph(mine));
 
       const std::int16_t theirs = ComputerGrid(r, c);
-      intactComputer += theirs == Ship;
-      hitsOnComputer += theirs == Hit;
+      if (theirs == Ship)
+        ++intactComputer;
+      else if (theirs == Hit)
+        ++hitsOnComputer;
       // A hidden ship prints nothing at all: the cell keeps what it shows.
       if (theirs != Ship)
         PutGlyph(r + GridTop, c + ComputerGridLeft, ShotGlyph(theirs));
