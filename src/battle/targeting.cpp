@@ -134,7 +134,8 @@ std::int16_t ComputerFire() {
   const std::int16_t best = ScoreTargets();
   std::int16_t ties = 0;
   for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c) ties += WorkGrid(r, c) == best;
+    for (int c = 1; c <= 10; ++c)
+      if (WorkGrid(r, c) == best) ++ties;
   // Ties are broken at random, by position in row-major order.
   std::int16_t k = RandomUpTo(ties);
   for (int r = 1; r <= 10; ++r)
