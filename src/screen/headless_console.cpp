@@ -10,6 +10,7 @@ void ResetHeadless(std::uint64_t seed) {
   Headless.unitsWaited = 0;
   Headless.logEvents = true;
   Headless.events.clear();
+  Headless.onWait = nullptr;
   SetTextScreen();
 }
 
@@ -55,6 +56,7 @@ void SeedRandomFromClock() {}
 void WaitUnits(std::int16_t n) {
   Headless.unitsWaited += n;
   if (Headless.logEvents) Headless.events.push_back({ConsoleEvent::Wait, n});
+  if (Headless.onWait) Headless.onWait();
 }
 
 void EndProgram() { throw ProgramEnded{0}; }

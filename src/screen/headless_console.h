@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct HeadlessConsole {
   long unitsWaited;
   bool logEvents;                // off for long simulations
   std::vector<ConsoleEvent> events;
+  // Called at every wait, so that a test sees the screen in mid-blink.
+  std::function<void()> onWait;
 };
 
 extern HeadlessConsole Headless;
