@@ -2,6 +2,7 @@
 // never touch, and the computer plays a clean, bounded game against them.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "battle/targeting.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int Fleets = 3000;
 constexpr int Games = 2000;
+constexpr int ScoredGrids = 3000;
 
 // "" when WorkGrid holds PlayerGrid's ships, a halo of Blocked around them by
 // side and corner, and 0 everywhere else.
@@ -89,6 +91,56 @@ TEST(Property, ComputerSinksAFleetCleanlyWithin100Shots) {
     for (const auto& row : PlayerGrid.cells)
       for (std::int16_t code : row) hits += code == Hit;
     ASSERT_EQ(hits, FleetCells) << "seed " << seed;
+  }
+}
+
+// The score of an open cell walked out cell by cell: the open stretches up,
+// down, left and right of it, each counting the cell itself, and 60 beside a
+// hit.
+int ScoreByWalking(int r, int c) {
+  const auto open = [](int row, int col) {
+    return OnGrid(row, col) && !IsResolved(PlayerGrid(row, col));
+  };
+  const auto stretch = [&](int dr, int dc) {
+    int n = 0;
+    while (open(r + n * dr, c + n * dc)) ++n;
+    return n;
+  };
+  const auto hit = [](int row, int col) {
+    return OnGrid(row, col) && PlayerGrid(row, col) == Hit;
+  };
+  const bool besideHit =
+      hit(r - 1, c) || hit(r + 1, c) || hit(r, c - 1) || hit(r, c + 1);
+  return stretch(-1, 0) * stretch(1, 0) + stretch(0, -1) * stretch(0, 1) +
+         (besideHit ? 60 : 0);
+}
+
+TEST(Property, ScoresMatchTheirDefinitionOnAnyGrid) {
+  std::mt19937 generator(7);
+  const std::int16_t codes[] = {Empty, Empty, Empty, Miss, Ship, Hit, Blocked};
+  std::uniform_int_distribution<int> pick(0, 6);
+  for (int run = 1; run <= ScoredGrids; ++run) {
+    ResetAll();
+    // Hits on few cells, so that LargestAfloat often stays above 0 and the
+    // grid keeps open cells.
+    for (auto& row : PlayerGrid.cells)
+      for (auto& cell : row) {
+        cell = codes[pick(generator)];
+        if (cell == Hit && pick(generator) > 1) cell = Empty;
+      }
+    LargestAfloat = static_cast<std::int16_t>(run % 5);
+    const std::int16_t best = ScoreTargets();
+    int highest = 0;
+    for (int r = 1; r <= 10; ++r)
+      for (int c = 1; c <= 10; ++c) {
+        const int score =
+            IsResolved(PlayerGrid(r, c)) ? 0 : ScoreByWalking(r, c);
+        highest = std::max(highest, score);
+        ASSERT_EQ(WorkGrid(r, c), float(score))
+            << "run " << run << ", row " << r << ", column " << c
+            << Picture(PlayerGrid);
+      }
+    ASSERT_EQ(best, highest) << "run " << run;
   }
 }
 
