@@ -1,5 +1,6 @@
 // Properties that must hold for every seed: random fleets are complete and
-// never touch, and the computer plays a clean, bounded game against them.
+// never touch, the computer plays a clean, bounded game against them, and
+// every cell's score is what its definition says.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -81,6 +82,12 @@ TEST(Property, ComputerSinksAFleetCleanlyWithin100Shots) {
           if (shot) {
             ++marked;
             ASSERT_EQ(result, now == Hit ? 1 : 0) << "seed " << seed;
+            // The opening shot goes to the centre of the open sea.
+            if (shots == 1) {
+              ASSERT_TRUE(r >= 4 && r <= 5 && c >= 4 && c <= 5)
+                  << "seed " << seed << ": first shot at row " << r + 1
+                  << ", column " << c + 1;
+            }
           }
         }
       ASSERT_EQ(marked, 1) << "seed " << seed << ", shot " << shots
