@@ -6,7 +6,7 @@ PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev \
             dpkg-dev file procps
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build play test sanitize bench clean
+.PHONY: all deps build play test sanitize fuzz bench clean
 
 all: build
 
@@ -35,9 +35,17 @@ sanitize: deps
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
+# The game under libFuzzer (clang) for a short fixed time, after every input
+# kept in fuzz/seeds and fuzz/regressions.
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
+
 test: build
 	ctest --preset default -j $(JOBS)
 	$(MAKE) --no-print-directory sanitize
+	$(MAKE) --no-print-directory fuzz
 
 clean:
 	rm -rf build

@@ -10,6 +10,7 @@ void ResetHeadless(std::uint64_t seed) {
   Headless.unitsWaited = 0;
   Headless.logEvents = true;
   Headless.events.clear();
+  Headless.onPoll = nullptr;
   Headless.onWait = nullptr;
   SetTextScreen();
 }
@@ -34,6 +35,7 @@ void SetBackground(std::int16_t colour) {
 }
 
 std::string PollKey() {
+  if (Headless.onPoll) Headless.onPoll();
   if (Headless.keys.empty()) throw KeysUsedUp{};
   std::string key = std::move(Headless.keys.front());
   Headless.keys.pop_front();

@@ -35,6 +35,9 @@ struct HeadlessConsole {
   std::vector<ConsoleEvent> events;
   // Called at every wait, so that a test sees the screen in mid-blink.
   std::function<void()> onWait;
+  // Called at the start of every PollKey, so that a checker sees the game
+  // between passes.
+  std::function<void()> onPoll;
 };
 
 extern HeadlessConsole Headless;
