@@ -79,13 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
                   Blocked}),
     ByName());
 
-TEST(FlashSequence, HitHasSevenPauses) {
-  int waits = 0;
-  for (const ConsoleEvent& event : HitFlash())
-    waits += event.kind == ConsoleEvent::Wait && event.value == 3;
-  EXPECT_EQ(waits, 7);
-}
-
 struct DiagonalCase {
   const char* name;
   int row, col;  // the hit

@@ -74,6 +74,8 @@ inline const std::vector<ConsoleEvent> MissFlash = {BgEvent(9), WaitEvent(3),
                                                     BgEvent(1)};
 inline const std::vector<ConsoleEvent> ResolvedFlash = {WaitEvent(3),
                                                         BgEvent(1)};
+// Light red and yellow three times, the last yellow held once more: seven
+// pauses in all.
 inline std::vector<ConsoleEvent> HitFlash() {
   std::vector<ConsoleEvent> events;
   for (int i = 0; i < 3; ++i)
