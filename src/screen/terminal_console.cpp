@@ -1,0 +1,742 @@
+// The console in a real terminal, through ncursesw. Every curses call of the
+// game lives in this file.
+//
+// The screen model (console.cpp) stays the truth: the terminal is brought up
+// to date from it whenever the game waits or polls, and ncurses sends only
+// the cells that changed. Keys are read as raw bytes and decoded here, so that
+// unknown or broken escape sequences are dropped instead of turning into an
+// Esc. Signals only set flags; the waits notice them and do the work.
+#define NCURSES_WIDECHAR 1
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "screen/console.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One unit of Pause: the blink of the cursor (5 units shown, 5 hidden) then
+// runs about four times a second.
+constexpr auto PauseUnit = std::chrono::milliseconds(25);
+// How long the byte after an Esc may take to come before the Esc counts as a
+// key of its own; the bytes of one escape sequence come together.
+constexpr auto EscapeWait = std::chrono::milliseconds(25);
+// The PC's queue of typed keys: further keys are dropped.
+constexpr int KeyQueueSize = 16;
+// The smallest terminal that shows the board: rows 24 and 25 are blank.
+constexpr int MinRows = 23;
+constexpr int MinCols = ScreenCols;
+// From this width on, a cell takes two columns, as on the 40-column screen.
+constexpr int WideCols = 2 * ScreenCols;
+
+// ---- Colours ---------------------------------------------------------------
+
+enum class ColourDepth { Full, Eight, None };
+
+// A colour of the PC palette on a terminal: its curses colour when the
+// terminal has 16 or more, and the nearest of eight (brightened by bold when
+// it is the text) when it has fewer. Light blue becomes cyan on eight colours
+// so that the flash of a miss still differs from the blue of play.
+struct PaletteRole {
+  short full;
+  short eight;
+  bool brightText;
+};
+
+constexpr PaletteRole Palette[16] = {
+    {COLOR_BLACK, COLOR_BLACK, false},        // 0 black
+    {COLOR_BLUE, COLOR_BLUE, false},          // 1 blue: the screen in play
+    {COLOR_GREEN, COLOR_GREEN, false},        // 2 green
+    {COLOR_CYAN, COLOR_CYAN, false},          // 3 cyan
+    {COLOR_RED, COLOR_RED, false},            // 4 red
+    {COLOR_MAGENTA, COLOR_MAGENTA, false},    // 5 magenta
+    {COLOR_YELLOW, COLOR_YELLOW, false},      // 6 brown
+    {COLOR_WHITE, COLOR_WHITE, false},        // 7 light grey
+    {8 + COLOR_BLACK, COLOR_BLACK, true},     // 8 dark grey
+    {8 + COLOR_BLUE, COLOR_CYAN, true},       // 9 light blue: a miss
+    {8 + COLOR_GREEN, COLOR_GREEN, true},     // 10 light green
+    {8 + COLOR_CYAN, COLOR_CYAN, true},       // 11 light cyan
+    {8 + COLOR_RED, COLOR_RED, true},         // 12 light red: a hit, a misfit
+    {8 + COLOR_MAGENTA, COLOR_MAGENTA, true}, // 13 light magenta
+    {8 + COLOR_YELLOW, COLOR_YELLOW, true},   // 14 yellow: a hit
+    {8 + COLOR_WHITE, COLOR_WHITE, true},     // 15 white: all text
+};
+
+// ---- Glyphs ----------------------------------------------------------------
+
+// A code-page-437 glyph in the terminal: its Unicode character, and its
+// line-drawing character where the locale is not UTF-8.
+struct Glyph {
+  wchar_t unicode;
+  chtype lineDrawing;
+};
+
+// The line-drawing characters exist only once curses has started.
+Glyph GlyphOf(std::uint8_t code) {
+  switch (code) {
+    case 0xFA: return {L'\u00B7', ACS_BULLET};
+    case 0xDB: return {L'\u2588', ACS_BLOCK};
+    case 0xB1: return {L'\u2592', ACS_CKBOARD};
+    case 0xC9: return {L'\u2554', ACS_ULCORNER};
+    case 0xCD: return {L'\u2550', ACS_HLINE};
+    case 0xBB: return {L'\u2557', ACS_URCORNER};
+    case 0xBA: return {L'\u2551', ACS_VLINE};
+    case 0xC8: return {L'\u255A', ACS_LLCORNER};
+    case 0xBC: return {L'\u255D', ACS_LRCORNER};
+    default:
+      if (code >= 0x20 && code <= 0x7E) return {static_cast<wchar_t>(code), code};
+      return {L' ', ' '};
+  }
+}
+
+// What the second column of a wide cell shows: the line or block goes on
+// where the glyph joins the cell to its right, a blank elsewhere.
+std::uint8_t RightHalfOf(std::uint8_t code) {
+  switch (code) {
+    case 0xC9:
+    case 0xC8:
+    case 0xCD: return 0xCD;
+    case 0xDB:
+    case 0xB1: return code;
+    default: return ' ';
+  }
+}
+
+// ---- Keys ------------------------------------------------------------------
+
+// A typed key as PollKey gives it: an ASCII code, or a scan code after a NUL.
+struct Key {
+  std::uint8_t code;
+  bool extended;
+};
+
+constexpr Key NoKey = {0, false};
+
+// Keys as the terminal's own description names them, for the terminals whose
+// sequences differ from the usual ones.
+struct TerminfoKey {
+  const char* capability;
+  Key key;
+};
+
+constexpr TerminfoKey TerminfoKeys[] = {
+    {"kcuu1", {KeyUp, true}},   {"kcub1", {KeyLeft, true}},
+    {"kcuf1", {KeyRight, true}}, {"kcud1", {KeyDown, true}},
+    {"kend", {KeyEnd, true}},   {"kent", {KeyEnter, false}},
+};
+
+// The key of the last byte of a usual escape sequence (CSI or SS3), or none.
+Key KeyOfFinal(char final, bool ss3) {
+  switch (final) {
+    case 'A': return {KeyUp, true};
+    case 'B': return {KeyDown, true};
+    case 'C': return {KeyRight, true};
+    case 'D': return {KeyLeft, true};
+    case 'F': return {KeyEnd, true};
+    case 'M': return ss3 ? Key{KeyEnter, false} : NoKey;
+    default: return NoKey;
+  }
+}
+
+// ---- The terminal's state ----------------------------------------------------
+
+struct TerminalState {
+  bool utf8;
+  ColourDepth depth;
+  short pairs[16][16];  // colour pair of (text, background), 0 when not made
+  short nextPair;
+
+  // The shape on the terminal: columns per cell (1 or 2), the board's corner.
+  int cellWidth;
+  int top;
+  int left;
+  bool tooSmall;
+  bool repaintAll;                       // the terminal needs every cell
+  ScreenCell shown[ScreenRows][ScreenCols];  // what the terminal shows
+  std::uint8_t shownBackground;
+
+  // Keys: the queue, and an escape sequence under way.
+  std::array<Key, KeyQueueSize> queue;
+  int queued;
+  std::string sequence;     // from its Esc on
+  bool inString;            // OSC, DCS and the like: dropped to their end
+  bool stringEsc;           // the last byte of such a string was an Esc
+  int stringLength;
+  int mouseBytes;           // bytes of an old-style mouse report to drop
+  Clock::time_point lastByte;
+  // The sequences of TerminfoKeys on this terminal, "" where it has none.
+  std::string keySequences[std::size(TerminfoKeys)];
+
+  std::mt19937_64 generator;
+};
+
+TerminalState Term;
+
+// ---- Signals -----------------------------------------------------------------
+
+// Set by the handlers, acted on by the waits.
+volatile std::sig_atomic_t QuitSignal = 0;
+volatile std::sig_atomic_t SuspendWanted = 0;
+volatile std::sig_atomic_t Resized = 0;
+volatile std::sig_atomic_t CursesActive = 0;
+int WakePipe[2] = {-1, -1};
+
+// What a crash writes to put the terminal back, prepared at start because a
+// crash handler may only write bytes and set the line modes.
+char RestoreBytes[256];
+std::size_t RestoreLength = 0;
+termios ShellModes;
+
+extern "C" void NoteSignal(int signal) {
+  const int savedErrno = errno;
+  if (signal == SIGWINCH)
+    Resized = 1;
+  else if (signal == SIGTSTP)
+    SuspendWanted = 1;
+  else if (QuitSignal == 0)
+    QuitSignal = signal;
+  if (WakePipe[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(WakePipe[1], &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+// A crash: the terminal back as it was, then the default action (a core
+// dump), so that the crash still shows.
+extern "C" void RestoreAndCrash(int signal) {
+  if (CursesActive != 0) {
+    [[maybe_unused]] const ssize_t written =
+        write(STDOUT_FILENO, RestoreBytes, RestoreLength);
+    tcsetattr(STDIN_FILENO, TCSANOW, &ShellModes);
+  }
+  raise(signal);
+}
+
+constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGQUIT,
+                                SIGILL, SIGTRAP, SIGSYS};
+
+void Handle(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+void InstallHandlers() {
+  if (pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) WakePipe[0] = WakePipe[1] = -1;
+  for (int signal : QuitSignals) Handle(signal, NoteSignal, SA_RESTART);
+  Handle(SIGTSTP, NoteSignal, SA_RESTART);
+  Handle(SIGWINCH, NoteSignal, SA_RESTART);
+  for (int signal : CrashSignals) Handle(signal, RestoreAndCrash, SA_RESETHAND);
+}
+
+// ---- Starting ------------------------------------------------------------------
+
+[[noreturn]] void RefuseToStart(const std::string& why) {
+  std::fprintf(stderr, "torvenhald: %s\n", why.c_str());
+  std::exit(2);
+}
+
+// A terminfo string without its padding ("$<5>"), which is for the old
+// terminals' timing and would print as text.
+void AppendCapability(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<char*>(-1)) return;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    if (RestoreLength < sizeof RestoreBytes) RestoreBytes[RestoreLength++] = *p;
+  }
+}
+
+// Checks that the game has a terminal it can draw on, before anything is
+// written to it: anything else ends the program with one line on stderr.
+void CheckTerminal() {
+  if (isatty(STDIN_FILENO) == 0) RefuseToStart("standard input is not a terminal");
+  if (isatty(STDOUT_FILENO) == 0) RefuseToStart("standard output is not a terminal");
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0')
+    RefuseToStart("TERM is not set; set it to the type of your terminal");
+  int error = 0;
+  if (setupterm(type, STDOUT_FILENO, &error) != OK) {
+    if (error < 0) RefuseToStart("no terminal description (terminfo) database found");
+    RefuseToStart("unknown terminal type '" + std::string(type) + "'");
+  }
+  const char* move = tigetstr("cup");
+  const bool canMove = move != nullptr && move != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!canMove)
+    RefuseToStart("terminal type '" + std::string(type) + "' cannot move the cursor");
+}
+
+void StartColours() {
+  Term.depth = ColourDepth::None;
+  if (has_colors() && start_color() == OK) {
+    if (COLORS >= 16)
+      Term.depth = ColourDepth::Full;
+    else if (COLORS >= 8)
+      Term.depth = ColourDepth::Eight;
+  }
+  std::memset(Term.pairs, 0, sizeof Term.pairs);
+  Term.nextPair = 1;
+}
+
+void StartCurses() {
+  tcgetattr(STDIN_FILENO, &ShellModes);
+  set_escdelay(static_cast<int>(EscapeWait.count()));
+  if (newterm(nullptr, stdout, stdin) == nullptr)
+    RefuseToStart("cannot start the terminal");
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  leaveok(stdscr, TRUE);
+  // Keys must not hold back the drawing, or a flood of them would freeze it.
+  typeahead(-1);
+  curs_set(0);
+  StartColours();
+  // Flow control off: a stray Ctrl-S would otherwise stop all output and
+  // with it the game, until a Ctrl-Q.
+  termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  }
+  def_prog_mode();
+
+  RestoreLength = 0;
+  for (const char* name : {"sgr0", "op", "rmkx", "cnorm", "rmcup"}) AppendCapability(name);
+  for (std::size_t i = 0; i < std::size(TerminfoKeys); ++i) {
+    const char* text = tigetstr(TerminfoKeys[i].capability);
+    const bool escape = text != nullptr && text != reinterpret_cast<char*>(-1) && text[0] == '\x1B';
+    Term.keySequences[i] = escape ? text : "";
+  }
+  CursesActive = 1;
+}
+
+// ---- The shape on the terminal -------------------------------------------------
+
+void FitToTerminal() {
+  Term.tooSmall = LINES < MinRows || COLS < MinCols;
+  Term.cellWidth = COLS >= WideCols ? 2 : 1;
+  Term.top = LINES > ScreenRows ? (LINES - ScreenRows) / 2 : 0;
+  Term.left = (COLS - ScreenCols * Term.cellWidth) / 2;
+  if (Term.left < 0) Term.left = 0;
+  Term.repaintAll = true;
+}
+
+void TakeNewSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
+  clearok(curscr, TRUE);
+  FitToTerminal();
+}
+
+// ---- Drawing -------------------------------------------------------------------
+
+short PairOf(short text, short background) {
+  short& pair = Term.pairs[text][background];
+  if (pair == 0 && Term.nextPair < COLOR_PAIRS) {
+    init_pair(Term.nextPair, text, background);
+    pair = Term.nextPair++;
+  }
+  return pair;
+}
+
+struct Look {
+  attr_t attributes;
+  short pair;
+};
+
+// Text colour on background colour, both of the PC palette. Without colours
+// the flashes show as reverse video and text other than the white of play is
+// underlined, so that a ship that does not fit still shows.
+Look LookOf(std::uint8_t text, std::uint8_t background) {
+  const PaletteRole& ink = Palette[text & 15];
+  const PaletteRole& paper = Palette[background & 15];
+  switch (Term.depth) {
+    case ColourDepth::Full:
+      return {A_NORMAL, PairOf(ink.full, paper.full)};
+    case ColourDepth::Eight:
+      return {ink.brightText ? A_BOLD : A_NORMAL, PairOf(ink.eight, paper.eight)};
+    case ColourDepth::None:
+      break;
+  }
+  attr_t attributes = A_NORMAL;
+  if (background != Blue) attributes |= A_REVERSE;
+  if (text != White) attributes |= A_UNDERLINE;
+  return {attributes, 0};
+}
+
+void PutGlyph(int y, int x, const Glyph& glyph, const Look& look) {
+  if (y < 0 || y >= LINES || x < 0 || x >= COLS) return;
+  if (Term.utf8) {
+    const wchar_t text[2] = {glyph.unicode, L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, look.attributes, look.pair, nullptr);
+    mvwadd_wch(stdscr, y, x, &cell);
+  } else {
+    mvwaddch(stdscr, y, x, glyph.lineDrawing | look.attributes | COLOR_PAIR(look.pair));
+  }
+}
+
+void DrawCell(int row, int col) {
+  const ScreenCell& cell = Screen.cells[row][col];
+  const Look look = LookOf(cell.foreground, Screen.background);
+  const Glyph glyph = GlyphOf(cell.glyph);
+  const int y = Term.top + row;
+  const int x = Term.left + col * Term.cellWidth;
+  PutGlyph(y, x, glyph, look);
+  if (Term.cellWidth == 2) PutGlyph(y, x + 1, GlyphOf(RightHalfOf(cell.glyph)), look);
+}
+
+void FillTerminal(const Look& look) {
+  for (int y = 0; y < LINES; ++y)
+    for (int x = 0; x < COLS; ++x) PutGlyph(y, x, GlyphOf(' '), look);
+}
+
+void DrawTooSmall() {
+  const Look look = LookOf(White, Blue);
+  FillTerminal(look);
+  const std::string message[] = {
+      "Terminal too small",
+      "needs " + std::to_string(MinCols) + " x " + std::to_string(MinRows),
+  };
+  const int first = (LINES - 2) / 2;
+  for (int i = 0; i < 2; ++i) {
+    const int width = static_cast<int>(message[i].size());
+    const int x0 = width < COLS ? (COLS - width) / 2 : 0;
+    for (int k = 0; k < width; ++k)
+      PutGlyph(first + i, x0 + k, GlyphOf(static_cast<std::uint8_t>(message[i][k])), look);
+  }
+}
+
+// Brings the terminal up to date with the screen model.
+void ShowScreen() {
+  if (Term.tooSmall) {
+    if (!Term.repaintAll) return;
+    DrawTooSmall();
+  } else if (Term.repaintAll || Screen.background != Term.shownBackground) {
+    FillTerminal(LookOf(White, Screen.background));
+    for (int r = 0; r < ScreenRows; ++r)
+      for (int c = 0; c < ScreenCols; ++c) DrawCell(r, c);
+  } else {
+    bool changed = false;
+    for (int r = 0; r < ScreenRows; ++r)
+      for (int c = 0; c < ScreenCols; ++c) {
+        const ScreenCell& now = Screen.cells[r][c];
+        const ScreenCell& before = Term.shown[r][c];
+        if (now.glyph != before.glyph || now.foreground != before.foreground) {
+          DrawCell(r, c);
+          changed = true;
+        }
+      }
+    if (!changed) return;
+  }
+  if (!Term.tooSmall) {
+    std::memcpy(Term.shown, Screen.cells, sizeof Term.shown);
+    Term.shownBackground = Screen.background;
+  }
+  Term.repaintAll = false;
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+// ---- Ending and suspending -------------------------------------------------------
+
+void LeaveCurses() {
+  if (CursesActive == 0) return;
+  CursesActive = 0;
+  endwin();
+}
+
+[[noreturn]] void EndBySignal(int signal) {
+  LeaveCurses();
+  Handle(signal, SIG_DFL, 0);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);
+}
+
+// Ctrl-Z: the terminal back to the shell, then stop; on `fg`, everything is
+// drawn afresh, at whatever size the terminal has by then.
+void Suspend() {
+  SuspendWanted = 0;
+  LeaveCurses();
+  Handle(SIGTSTP, SIG_DFL, 0);
+  raise(SIGTSTP);
+  Handle(SIGTSTP, NoteSignal, SA_RESTART);
+  CursesActive = 1;
+  reset_prog_mode();
+  TakeNewSize();
+}
+
+void ActOnSignals() {
+  if (QuitSignal != 0) EndBySignal(QuitSignal);
+  if (SuspendWanted != 0) Suspend();
+  if (Resized != 0) {
+    Resized = 0;
+    TakeNewSize();
+  }
+}
+
+// ---- Reading keys ------------------------------------------------------------------
+
+void QueueKey(Key key) {
+  if (Term.tooSmall) return;  // the game waits and takes no keys
+  if (!key.extended && key.code == 0) return;
+  if (!key.extended && key.code == KeyEsc) {
+    // The way out is never lost behind keys typed ahead: it goes first.
+    if (Term.queued == KeyQueueSize) --Term.queued;
+    for (int i = Term.queued; i > 0; --i) Term.queue[i] = Term.queue[i - 1];
+    Term.queue[0] = key;
+    ++Term.queued;
+    return;
+  }
+  if (Term.queued < KeyQueueSize) Term.queue[Term.queued++] = key;
+}
+
+enum class Parse { Done, More, Broken };
+
+// Reads the escape sequence in Term.sequence so far: Done when it is whole
+// (its key, if it means one, queued), More when it may go on, Broken when
+// its last byte cannot belong to it.
+Parse ParseSequence() {
+  const std::string& s = Term.sequence;
+  bool longer = false;
+  for (std::size_t i = 0; i < std::size(TerminfoKeys); ++i) {
+    const std::string& known = Term.keySequences[i];
+    if (known == s) {
+      QueueKey(TerminfoKeys[i].key);
+      return Parse::Done;
+    }
+    longer = longer || known.starts_with(s);
+  }
+  if (longer) return Parse::More;
+  if (s.size() == 2) {
+    switch (s[1]) {
+      case '[':
+      case 'O':
+        return Parse::More;
+      case ']':
+      case 'P':
+      case '_':
+      case '^':
+      case 'X':
+        Term.inString = true;
+        Term.stringEsc = false;
+        Term.stringLength = 0;
+        return Parse::More;
+      case '\x1B':
+        return Parse::Broken;
+      default:
+        return Parse::Done;  // Alt and a key: nothing the game knows
+    }
+  }
+  const bool ss3 = s[1] == 'O';
+  const auto last = static_cast<unsigned char>(s.back());
+  if (!ss3 && s.size() == 3 && last == '[') return Parse::More;  // ESC [ [ x
+  if (!ss3 && s.size() == 4 && s[2] == '[') return Parse::Done;
+  if (last >= 0x20 && last <= 0x3F) return Parse::More;  // parameters
+  if (last < 0x40 || last > 0x7E) return Parse::Broken;
+  if (last == '~') {
+    const int first = std::atoi(s.c_str() + 2);
+    if (first == 4 || first == 8) QueueKey({KeyEnd, true});
+    return Parse::Done;
+  }
+  if (!ss3 && s.size() == 3 && last == 'M') {
+    Term.mouseBytes = 3;
+    return Parse::Done;
+  }
+  QueueKey(KeyOfFinal(static_cast<char>(last), ss3));
+  return Parse::Done;
+}
+
+void TakeByte(unsigned char byte) {
+  if (Term.mouseBytes > 0) {
+    --Term.mouseBytes;
+    return;
+  }
+  if (Term.inString) {
+    if (byte == 0x07 || (Term.stringEsc && byte == '\\') || ++Term.stringLength > 4096) {
+      Term.inString = false;
+      Term.sequence.clear();
+    } else {
+      Term.stringEsc = byte == 0x1B;
+    }
+    return;
+  }
+  if (!Term.sequence.empty()) {
+    Term.sequence.push_back(static_cast<char>(byte));
+    switch (ParseSequence()) {
+      case Parse::Done:
+        Term.sequence.clear();
+        return;
+      case Parse::More:
+        if (!Term.inString && Term.sequence.size() > 32) Term.sequence.clear();
+        return;
+      case Parse::Broken:
+        Term.sequence.clear();
+        break;  // the byte starts afresh
+    }
+  }
+  if (byte == 0x1B)
+    Term.sequence.assign(1, '\x1B');
+  else if (byte == '\r' || byte == '\n')
+    QueueKey({KeyEnter, false});
+  else if (byte >= 0x20 && byte <= 0x7E)
+    QueueKey({byte, false});
+}
+
+// An escape sequence that stopped coming: a lone Esc is the Esc key, the
+// rest is dropped.
+void EndStalledSequence() {
+  if (Term.sequence.empty() && !Term.inString) return;
+  if (Clock::now() - Term.lastByte < EscapeWait) return;
+  if (!Term.inString && Term.sequence.size() == 1) QueueKey({KeyEsc, false});
+  Term.sequence.clear();
+  Term.inString = false;
+}
+
+// The terminal is gone: end as if it had hung up.
+[[noreturn]] void TerminalGone() { EndBySignal(SIGHUP); }
+
+void ReadKeys() {
+  unsigned char bytes[4096];
+  const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (count == 0) TerminalGone();
+  if (count < 0) {
+    if (errno == EINTR || errno == EAGAIN) return;
+    TerminalGone();
+  }
+  for (ssize_t i = 0; i < count; ++i) TakeByte(bytes[i]);
+  Term.lastByte = Clock::now();
+}
+
+void DrainWakePipe() {
+  char bytes[64];
+  while (read(WakePipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+// Keeps the terminal going until `until`: draws, reads keys, acts on signals
+// and resizes. While the terminal is too small the game's time stands still:
+// this returns only once it is large enough again.
+void RunTerminalUntil(Clock::time_point until) {
+  for (;;) {
+    ActOnSignals();
+    ShowScreen();
+    const Clock::time_point now = Clock::now();
+    Clock::time_point wake = Term.tooSmall ? Clock::time_point::max() : until;
+    if (!Term.sequence.empty() || Term.inString)
+      wake = std::min(wake, Term.lastByte + EscapeWait);
+    int timeout = -1;
+    if (wake != Clock::time_point::max()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
+      timeout = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+    }
+    pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
+    if (poll(watched, WakePipe[0] >= 0 ? 2 : 1, timeout) > 0) {
+      if ((watched[1].revents & POLLIN) != 0) DrainWakePipe();
+      if ((watched[0].revents & POLLIN) != 0)
+        ReadKeys();
+      else if ((watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        TerminalGone();
+    }
+    EndStalledSequence();
+    ActOnSignals();
+    if (!Term.tooSmall && Clock::now() >= until) return;
+  }
+}
+
+}  // namespace
+
+void SetTextScreen() {
+  std::setlocale(LC_ALL, "");
+  CheckTerminal();
+  const char* codeset = nl_langinfo(CODESET);
+  Term.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  InstallHandlers();
+  StartCurses();
+  FitToTerminal();
+  Term.queued = 0;
+  Term.sequence.clear();
+  Term.lastByte = Clock::now();
+  Screen = {};
+  SetForeground(7);
+  ClearScreen();
+  Term.shownBackground = 0xFF;
+}
+
+void SetBackground(std::int16_t colour) {
+  Screen.background = static_cast<std::uint8_t>(colour);
+}
+
+std::string PollKey() {
+  RunTerminalUntil(Clock::now());
+  if (Term.queued == 0) return "";
+  const Key key = Term.queue[0];
+  --Term.queued;
+  for (int i = 0; i < Term.queued; ++i) Term.queue[i] = Term.queue[i + 1];
+  std::string text;
+  if (key.extended) text.push_back('\0');
+  text.push_back(static_cast<char>(key.code));
+  return text;
+}
+
+float NextRandom() { return UnitFromBits(Term.generator()); }
+
+// The seconds since midnight make runs differ, as on the PC; the nanoseconds
+// make two runs started within one second differ too.
+void SeedRandomFromClock() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const auto seconds = static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+  timespec fine{};
+  clock_gettime(CLOCK_REALTIME, &fine);
+  std::seed_seq seed{seconds, static_cast<std::uint32_t>(fine.tv_nsec)};
+  Term.generator.seed(seed);
+}
+
+void WaitUnits(std::int16_t n) { RunTerminalUntil(Clock::now() + n * PauseUnit); }
+
+void EndProgram() {
+  LeaveCurses();
+  std::exit(0);
+}

@@ -1,0 +1,132 @@
+# Shared steps of the end-to-end tests, sourced by each of them: a private
+# tmux server with its own socket, the game in a pane of fixed size, keys typed
+# with send-keys, the screen read with capture-pane, and waits that poll for
+# what should appear and print the screen when it does not.
+set -u
+export LC_ALL=C.UTF-8
+
+GAME=${1:?usage: $0 path/to/torvenhald}
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-e2e.XXXXXX")
+SOCKET="$WORK/tmux.socket"
+TIMEOUT=${E2E_TIMEOUT:-15}
+
+tm() { tmux -S "$SOCKET" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+screen() { tm capture-pane -p -t game; }
+screen_colours() { tm capture-pane -p -e -t game; }
+pane_flag() { tm display -p -t game "#{$1}"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  screen >&2
+  echo "--------------" >&2
+  exit 1
+}
+
+# start_game [-s COLSxROWS] [VAR=value...] [-- command...]: the game (or the
+# command) in a new pane, under run_game.sh.
+start_game() {
+  local size=80x25
+  if [ "${1:-}" = -s ]; then
+    size=$2
+    shift 2
+  fi
+  local env=(LANG=C.UTF-8 LC_ALL=)
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    env+=("$1")
+    shift
+  done
+  [ "${1:-}" = -- ] && shift
+  local command=("$@")
+  [ ${#command[@]} -eq 0 ] && command=("$GAME")
+  rm -f "$WORK/status" "$WORK/stty"
+  tm kill-session -t game 2>/dev/null
+  tm new-session -d -s game -x "${size%x*}" -y "${size#*x}" \
+    env "${env[@]}" "$HERE/run_game.sh" "$WORK" "${command[@]}" ||
+    fail "tmux did not start"
+}
+
+keys() { tm send-keys -t game "$@"; }
+hex_keys() { tm send-keys -t game -H "$@"; }
+
+# wait_until DESCRIPTION COMMAND...: polls the command until it succeeds.
+wait_until() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + TIMEOUT))
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && fail "timed out waiting for $what"
+    sleep 0.05
+  done
+}
+
+has_text() { screen | grep -qF -- "$1"; }
+lacks_text() { ! screen | grep -qF -- "$1"; }
+wait_for() { wait_until "\"$1\"" has_text "$1"; }
+wait_gone() { wait_until "\"$1\" to go" lacks_text "$1"; }
+
+# The two terminal columns of screen cell (row, col) in the 80-column shape.
+cell() {
+  local line
+  line=$(screen | sed -n "$1p")
+  printf '%s' "${line:$((2 * $2 - 2)):2}"
+}
+cell_is() { [ "$(cell "$1" "$2")" = "$3" ]; }
+wait_cell() { wait_until "\"$3\" at row $1, column $2" cell_is "$@"; }
+
+# Grid cells (x, y) of each grid as screen cells.
+player_cell() { cell $(($2 + 4)) $(($1 + 8)); }
+computer_cell() { cell $(($2 + 4)) $(($1 + 22)); }
+
+game_pid() {
+  local shell
+  shell=$(pane_flag pane_pid)
+  pgrep -P "$shell" -x torvenhald
+}
+
+ended() { [ -e "$WORK/status" ]; }
+# wait_exit STATUS: the game ended with that status and left the terminal as
+# it found it: main screen, cursor shown, keypad off, line modes and echo on,
+# colours reset.
+wait_exit() {
+  wait_until "the game to end" ended
+  local status
+  status=$(cat "$WORK/status")
+  [ "$status" = "$1" ] || fail "exit status $status, expected $1"
+  check_terminal_restored
+}
+
+check_terminal_restored() {
+  [ "$(pane_flag alternate_on)" = 0 ] || fail "still on the alternate screen"
+  [ "$(pane_flag cursor_flag)" = 1 ] || fail "cursor left hidden"
+  [ "$(pane_flag keypad_cursor_flag)" = 0 ] || fail "keypad left in application mode"
+  grep -qE "(^| )icanon( |$)" "$WORK/stty" && grep -qE "(^| )echo( |$)" "$WORK/stty" ||
+    fail "line modes not restored: $(cat "$WORK/stty")"
+  screen_colours | grep -q $'^GAME OVER FOR THE SHELL' ||
+    fail "colours not reset after the game: $(screen_colours | grep -F 'GAME OVER' | od -c | head)"
+}
+
+
+# Text as the 80-column shape shows it: each cell two columns wide.
+wide() { printf '%s' "$1" | sed 's/./& /g; s/ $//'; }
+PLACEMENT_LEGEND=$(wide "[ENTER] - Rotate ship")
+BATTLE_LEGEND=$(wide "[SPACE] - Fire")
+WON=$(wide "YOU  WIN!")
+LOST=$(wide "YOU LOSS!")
+wait_placement() { wait_for "$PLACEMENT_LEGEND"; }
+wait_battle() { wait_for "$BATTLE_LEGEND"; }
+
+# The shot at computer cell (x, y) shows its mark.
+is_marked() {
+  local shown
+  shown=$(computer_cell "$1" "$2")
+  [ "$shown" = "· " ] || [ "$shown" = "X " ]
+}
+wait_marked() { wait_until "a mark at computer cell ($1, $2)" is_marked "$@"; }

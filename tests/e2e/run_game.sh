@@ -1,0 +1,15 @@
+#!/bin/bash
+# Runs the game in a test pane, then records how it ended: a line of text
+# written after it (to see the colours it left), its line modes and its exit
+# status, which comes last so that a test waiting for it finds the rest.
+out=$1
+shift
+# The shell stays to record the end, whatever signal ends the game.
+trap : INT HUP QUIT TERM
+"$@"
+status=$?
+printf 'GAME OVER FOR THE SHELL\n'
+stty -a >"$out/stty" 2>&1
+echo "$status" >"$out/status.tmp"
+mv "$out/status.tmp" "$out/status"
+exec sleep 3600
