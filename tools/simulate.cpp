@@ -2,12 +2,16 @@
 // headless, through the game's own procedures, and reports how many shots it
 // needs to sink a fleet and how fast it plays.
 //
-//   torvenhald-sim --games N [--seed S]
+//   torvenhald-sim --games N [--seed S] [--histogram]
+//
+// --histogram adds, after the two lines of figures, the spread of the shots
+// per game as a text histogram.
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +22,10 @@
 #include "screen/headless_console.h"
 
 static int Usage() {
-  std::fputs("usage: torvenhald-sim --games N [--seed S]  (N a whole number above 0)\n",
-             stderr);
+  std::fputs(
+      "usage: torvenhald-sim --games N [--seed S] [--histogram]"
+      "  (N a whole number above 0)\n",
+      stderr);
   return 2;
 }
 
@@ -44,11 +50,34 @@ static int PlayOneGame() {
   return shots;
 }
 
+// Sorted shot counts in bins of BinShots, one line each: the bin, a bar
+// scaled to the fullest bin, and the number of games in it.
+static void PrintHistogram(const std::vector<int>& shots) {
+  constexpr int BinShots = 3;
+  constexpr int BarWidth = 50;
+  const int first = shots.front() / BinShots * BinShots;
+  std::vector<long> bins(static_cast<std::size_t>((shots.back() - first) / BinShots + 1));
+  for (int s : shots) ++bins[static_cast<std::size_t>((s - first) / BinShots)];
+  const long fullest = *std::max_element(bins.begin(), bins.end());
+  std::printf("shots per game, %zu games:\n", shots.size());
+  for (std::size_t b = 0; b < bins.size(); ++b) {
+    const int low = first + static_cast<int>(b) * BinShots;
+    const auto bar = static_cast<int>((bins[b] * BarWidth + fullest - 1) / fullest);
+    std::printf("%3d-%-3d %-*s %ld\n", low, low + BinShots - 1, BarWidth,
+                std::string(static_cast<std::size_t>(bar), '#').c_str(), bins[b]);
+  }
+}
+
 int main(int argc, char** argv) {
   long games = 0;
   std::uint64_t seed = 1;
+  bool histogram = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
+    if (option == "--histogram") {
+      histogram = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     const std::string_view value = argv[++i];
     if (option == "--games") {
@@ -83,5 +112,6 @@ int main(int argc, char** argv) {
               shots.back());
   std::printf("speed: games_per_second=%.0f\n",
               static_cast<double>(games) / elapsed.count());
+  if (histogram) PrintHistogram(shots);
   return 0;
 }
