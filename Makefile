@@ -5,6 +5,7 @@ PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev \
             libbenchmark-dev tmux clang libclang-rt-14-dev groff-base man-db \
             dpkg-dev file procps
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
 .PHONY: all deps build play test sanitize fuzz bench clean
 
@@ -46,6 +47,17 @@ test: build
 	ctest --preset default -j $(JOBS)
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz
+
+.PHONY: install package
+
+# The game, its manual page, desktop entry and documents under PREFIX (and
+# under DESTDIR, when set, as packagers use it).
+install: build
+	cmake --install build/default --prefix $(PREFIX)
+
+# The Debian package torvenhald_<version>_<arch>.deb, in build/default.
+package: build
+	cd build/default && cpack -G DEB
 
 clean:
 	rm -rf build

@@ -1,5 +1,13 @@
-# What `cmake --install` puts on a machine.
+# What `cmake --install` and the Debian package put on a machine: the game
+# where a distribution keeps its games, its manual page, a desktop entry and
+# the documents. The simulator and the benchmarks stay in the build tree.
 include(GNUInstallDirs)
+
+# Debian keeps games in /usr/games, beside bin, not in it.
+set(TORVENHALD_INSTALL_GAMESDIR "games" CACHE STRING
+    "Directory of the game binary, relative to the install prefix")
+
+install(TARGETS torvenhald RUNTIME DESTINATION ${TORVENHALD_INSTALL_GAMESDIR})
 
 # The manual page carries the project's version, and is installed compressed,
 # as a distribution's manual pages are.
@@ -16,3 +24,31 @@ add_custom_target(torvenhald_manpage ALL
                   DEPENDS ${PROJECT_BINARY_DIR}/doc/torvenhald.6.gz)
 install(FILES ${PROJECT_BINARY_DIR}/doc/torvenhald.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The desktop entry names the game by its full installed path, which only the
+# install step knows (`--prefix`, or the package's /usr), so it is written
+# then, straight into its place: a copy in the build tree would be shared by
+# installs that run side by side.
+install(CODE "
+  set(torvenhald_desktop_in \"${PROJECT_SOURCE_DIR}/data/torvenhald.desktop.in\")
+  set(torvenhald_gamesdir \"${TORVENHALD_INSTALL_GAMESDIR}\")
+  set(torvenhald_appsdir \"${CMAKE_INSTALL_DATADIR}/applications\")")
+install(CODE [[
+  cmake_path(ABSOLUTE_PATH torvenhald_gamesdir
+             BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
+             OUTPUT_VARIABLE torvenhald_games)
+  cmake_path(ABSOLUTE_PATH torvenhald_appsdir
+             BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
+             OUTPUT_VARIABLE torvenhald_apps)
+  set(TORVENHALD_EXEC "${torvenhald_games}/torvenhald")
+  set(torvenhald_desktop "${torvenhald_apps}/torvenhald.desktop")
+  message(STATUS "Installing: $ENV{DESTDIR}${torvenhald_desktop}")
+  configure_file("${torvenhald_desktop_in}" "$ENV{DESTDIR}${torvenhald_desktop}"
+                 @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${torvenhald_desktop}")
+]])
+
+include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

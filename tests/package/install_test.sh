@@ -1,0 +1,40 @@
+#!/bin/bash
+# `cmake --install` lays out the game, its manual page, desktop entry and
+# documents under the prefix, and nothing else; through DESTDIR too, where the
+# desktop entry must name the final path, not the staging one.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+. "$(dirname "$0")/common.sh"
+build=$1 source=$2 version=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# ROOT holds the install, with the files under ROOT/SUBDIR; PREFIX is where
+# the game believes it is installed.
+check_install() {
+  local root=$1 subdir=$2 prefix=$3
+  local installed=$root${subdir:+/$subdir}
+  check_layout "$root" "$subdir"
+  [ -x "$installed/games/torvenhald" ] || fail "$installed/games/torvenhald is not executable"
+  cmp -s "$installed/games/torvenhald" "$build/torvenhald" ||
+    fail "the installed game is not the one built in $build"
+  check_desktop_entry "$installed/share/applications/torvenhald.desktop" \
+    "$prefix/games/torvenhald"
+  check_installed_manpage "$installed/share/man/man6/torvenhald.6.gz" "$version"
+  local doc
+  for doc in README.md LICENSE; do
+    cmp -s "$installed/share/doc/torvenhald/$doc" "$source/$doc" ||
+      fail "the installed $doc is not the project's"
+  done
+}
+
+cmake --install "$build" --prefix "$work/prefix" >"$work/log" ||
+  { cat "$work/log" >&2; fail "cmake --install --prefix failed"; }
+check_install "$work/prefix" "" "$work/prefix"
+
+DESTDIR=$work/stage cmake --install "$build" --prefix /opt/torvenhald >"$work/log" ||
+  { cat "$work/log" >&2; fail "cmake --install with DESTDIR failed"; }
+check_install "$work/stage" opt/torvenhald /opt/torvenhald
+
+echo "install layout as expected, with and without DESTDIR"
