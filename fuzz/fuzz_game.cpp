@@ -10,7 +10,8 @@
 //                0xC0-0xDF  an extended key: NUL and the next byte
 //                0xE0-0xFF  the next byte as a character of its own (Esc,
 //                           capital letters, junk)
-//   the rest   random numbers, one a byte: b / 256, always in [0, 1).
+//   the rest   random numbers, one a byte: b / 256, but 0xFF gives the
+//              largest float below 1, the edge of what NextRandom may give.
 // When the scripted numbers run out the headless generator takes over, always
 // seeded alike, so an input always plays the same games.
 //
@@ -407,7 +408,8 @@ void Script(const std::uint8_t* data, std::size_t size) {
     }
   }
   for (std::size_t i = keyBytes; i < size; ++i)
-    Headless.randoms.push_back(static_cast<float>(data[i]) / 256.0f);
+    Headless.randoms.push_back(data[i] == 0xFF ? 0x1.fffffep-1f
+                                               : static_cast<float>(data[i]) / 256.0f);
 }
 
 }  // namespace
