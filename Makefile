@@ -59,5 +59,14 @@ install: build
 package: build
 	cd build/default && cpack -G DEB
 
+# Figures only, nothing passes or fails: the micro-benchmarks, the computer's
+# aim and speed, and the game in a terminal (bench/terminal, about two
+# minutes).
+bench: build
+	./build/default/bench/core_bench
+	./build/default/bench/terminal_bench
+	./build/default/torvenhald-sim --games 10000 --seed 1 --histogram
+	bench/terminal build/default/torvenhald
+
 clean:
 	rm -rf build
