@@ -46,11 +46,16 @@ start_game() {
   [ "${1:-}" = -- ] && shift
   local command=("$@")
   [ ${#command[@]} -eq 0 ] && command=("$GAME")
-  rm -f "$WORK/status" "$WORK/stty"
+  rm -f "$WORK/status" "$WORK/stty" "$WORK/go" "$WORK/output"
+  # A session of its own keeps the server up while games come and go.
+  tm has-session -t keep 2>/dev/null || tm new-session -d -s keep "sleep 3600"
   tm kill-session -t game 2>/dev/null
   tm new-session -d -s game -x "${size%x*}" -y "${size#*x}" \
     env "${env[@]}" "$HERE/run_game.sh" "$WORK" "${command[@]}" ||
     fail "tmux did not start"
+  # Everything written to the pane, byte for byte.
+  tm pipe-pane -o -t game "cat >'$WORK/output'"
+  touch "$WORK/go"
 }
 
 keys() { tm send-keys -t game "$@"; }
@@ -107,10 +112,16 @@ check_terminal_restored() {
   [ "$(pane_flag alternate_on)" = 0 ] || fail "still on the alternate screen"
   [ "$(pane_flag cursor_flag)" = 1 ] || fail "cursor left hidden"
   [ "$(pane_flag keypad_cursor_flag)" = 0 ] || fail "keypad left in application mode"
-  grep -qE "(^| )icanon( |$)" "$WORK/stty" && grep -qE "(^| )echo( |$)" "$WORK/stty" ||
+  grep -qE "(^| )icanon( |$)" "$WORK/stty" && grep -qE "(^| )echo( |$)" "$WORK/stty" &&
+    grep -qE "(^| )ixon( |$)" "$WORK/stty" ||
     fail "line modes not restored: $(cat "$WORK/stty")"
-  screen_colours | grep -q $'^GAME OVER FOR THE SHELL' ||
-    fail "colours not reset after the game: $(screen_colours | grep -F 'GAME OVER' | od -c | head)"
+  # The shell's line shows in the terminal's own colours: nothing before it
+  # but a return to them.
+  local after
+  after=$(screen_colours | grep -F 'GAME OVER FOR THE SHELL')
+  after=$(sed $'s/\e\\[\\(0\\|39\\|49\\|39;49\\)\\{0,1\\}m//g' <<<"$after")
+  [[ $after == "GAME OVER FOR THE SHELL"* ]] ||
+    fail "colours not reset after the game: $(od -c <<<"$after" | head -3)"
 }
 
 

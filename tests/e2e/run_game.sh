@@ -2,8 +2,10 @@
 # Runs the game in a test pane, then records how it ended: a line of text
 # written after it (to see the colours it left), its line modes and its exit
 # status, which comes last so that a test waiting for it finds the rest.
+# The game starts once the test has hooked up the log of the pane's output.
 out=$1
 shift
+until [ -e "$out/go" ]; do sleep 0.01; done
 # The shell stays to record the end, whatever signal ends the game.
 trap : INT HUP QUIT TERM
 "$@"

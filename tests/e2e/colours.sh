@@ -1,0 +1,57 @@
+#!/bin/bash
+# The flashes of the shots on every kind of terminal: the whole window, the
+# blue of play and each flash (light blue for a miss, light red and yellow
+# for a hit) told apart by the colours the terminal has:
+#   full   16 colours or more: the PC's own colours
+#   eight  eight colours: the nearest ones, a miss in cyan
+#   mono   no colour: play in normal video, every flash in reverse video
+# Shots go on, one cell after the other, until every flash has been seen.
+source "$(dirname "$0")/lib.sh"
+CASE=${2:?usage: $0 game full|eight|mono}
+TIMEOUT=90
+
+case $CASE in
+  full) term=tmux-256color play=44 flashes="104 101 103" ;;
+  eight) term=screen play=44 flashes="46 41 43" ;;
+  mono) term=xterm-mono play=none flashes="reverse" ;;
+  *) echo "unknown case $CASE" >&2; exit 2 ;;
+esac
+
+# What the first row of the terminal, outside the board, shows: the last
+# background colour set on it, "reverse", or "none".
+backdrop() {
+  local codes
+  codes=$(screen_colours | head -1 | grep -o $'\e\\[[0-9;]*m' | tr -d $'\e[m' | tr ';' '\n')
+  if grep -qx 7 <<<"$codes"; then
+    echo reverse
+  else
+    grep -xE '4[0-7]|10[0-7]' <<<"$codes" | tail -1 | grep . || echo none
+  fi
+}
+
+start_game "TERM=$term"
+wait_placement
+keys End
+wait_battle
+[ "$(backdrop)" = "$play" ] || fail "the screen in play shows $(backdrop), not $play"
+
+seen=" "
+x=5 y=5
+deadline=$((SECONDS + TIMEOUT))
+while :; do
+  missing=0
+  for flash in $flashes; do [[ $seen == *" $flash "* ]] || missing=1; done
+  ((missing)) || break
+  [ $SECONDS -ge $deadline ] && fail "flashes seen:$seen; wanted: $flashes"
+  keys Space
+  # Watch the flashes of this shot and of the computer's turn after it.
+  until_next=$((SECONDS + 2))
+  while [ $SECONDS -lt $until_next ]; do
+    now=$(backdrop)
+    [[ $seen == *" $now "* ]] || seen="$seen$now "
+  done
+  # The next cell: along the row, then down.
+  if ((x < 10)); then x=$((x + 1)); keys Right; else x=1 y=$((y % 10 + 1)); keys Down Left Left Left Left Left Left Left Left Left; fi
+done
+keys Escape
+wait_exit 0
