@@ -165,7 +165,7 @@ Key KeyOfFinal(char final, bool ss3) {
 struct TerminalState {
   bool utf8;
   ColourDepth depth;
-  short pairs[16][16];  // colour pair of (text, background), 0 when not made
+  short pairs[16][16];  // colour pair of (text, background), -1 when not made
   short nextPair;
 
   // The shape on the terminal: columns per cell (1 or 2), the board's corner.
@@ -307,20 +307,28 @@ void StartColours() {
     else if (COLORS >= 8)
       Term.depth = ColourDepth::Eight;
   }
-  std::memset(Term.pairs, 0, sizeof Term.pairs);
+  std::memset(Term.pairs, -1, sizeof Term.pairs);
   Term.nextPair = 1;
+  if (Term.depth == ColourDepth::None) return;
+  // White on blue, the colours of play, as curses' own pair 0: ncurses goes
+  // back to pair 0 after every update, and then a blink costs no colour
+  // sequences at all.
+  const bool full = Term.depth == ColourDepth::Full;
+  const short text = full ? Palette[White].full : Palette[White].eight;
+  const short background = full ? Palette[Blue].full : Palette[Blue].eight;
+  if (assume_default_colors(text, background) == OK) Term.pairs[text][background] = 0;
 }
 
 void StartCurses() {
   tcgetattr(STDIN_FILENO, &ShellModes);
-  set_escdelay(static_cast<int>(EscapeWait.count()));
   if (newterm(nullptr, stdout, stdin) == nullptr)
     RefuseToStart("cannot start the terminal");
   cbreak();
   noecho();
   nonl();
+  // Keys are read as raw bytes without waiting (RunTerminalUntil); keypad
+  // mode makes the terminal send the key sequences its description names.
   keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
   leaveok(stdscr, TRUE);
   // Keys must not hold back the drawing, or a flood of them would freeze it.
   typeahead(-1);
@@ -368,7 +376,8 @@ void TakeNewSize() {
 
 short PairOf(short text, short background) {
   short& pair = Term.pairs[text][background];
-  if (pair == 0 && Term.nextPair < COLOR_PAIRS) {
+  if (pair < 0) {
+    if (Term.nextPair >= COLOR_PAIRS) return 0;
     init_pair(Term.nextPair, text, background);
     pair = Term.nextPair++;
   }
