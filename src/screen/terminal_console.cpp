@@ -45,6 +45,8 @@ constexpr auto PauseUnit = std::chrono::milliseconds(25);
 constexpr auto EscapeWait = std::chrono::milliseconds(25);
 // The PC's queue of typed keys: further keys are dropped.
 constexpr int KeyQueueSize = 16;
+// More bytes at once than any key sends: pasted text, not typing.
+constexpr long BurstBytes = 16;
 // The smallest terminal that shows the board: rows 24 and 25 are blank.
 constexpr int MinRows = 23;
 constexpr int MinCols = ScreenCols;
@@ -186,6 +188,7 @@ struct TerminalState {
   int stringLength;
   int mouseBytes;           // bytes of an old-style mouse report to drop
   Clock::time_point lastByte;
+  bool inBurst;             // the last bytes came as more than keys can be
   // The sequences of TerminfoKeys on this terminal, "" where it has none.
   std::string keySequences[std::size(TerminfoKeys)];
 
@@ -633,11 +636,13 @@ void TakeByte(unsigned char byte) {
 }
 
 // An escape sequence that stopped coming: a lone Esc is the Esc key, the
-// rest is dropped.
+// rest is dropped. An Esc that ends a burst of pasted bytes is not a key
+// press: the rest of the paste is only late.
 void EndStalledSequence() {
   if (Term.sequence.empty() && !Term.inString) return;
   if (Clock::now() - Term.lastByte < EscapeWait) return;
-  if (!Term.inString && Term.sequence.size() == 1) QueueKey({KeyEsc, false});
+  if (!Term.inString && Term.sequence.size() == 1 && !Term.inBurst)
+    QueueKey({KeyEsc, false});
   Term.sequence.clear();
   Term.inString = false;
 }
@@ -655,6 +660,7 @@ void ReadKeys() {
   }
   for (ssize_t i = 0; i < count; ++i) TakeByte(bytes[i]);
   Term.lastByte = Clock::now();
+  Term.inBurst = count > BurstBytes;
 }
 
 void DrainWakePipe() {

@@ -45,16 +45,18 @@ case $CASE in
     flood_read() { (($(read_so_far) - read_before >= 102400)); }
     wait_until "the game to read the whole flood" flood_read
     start=$SECONDS
+    ended && fail "the flood ended the game"
+    check_memory "$before"
+    has_text "$(wide TORVENHALD)" && has_text "$(wide ABCDEFGHIJ)" || fail "the board is gone"
     # Whatever the flood left the game doing, End takes it from the
     # placement to the battle, and there Esc ends it.
     until ended; do
       [ $((SECONDS - start)) -ge $TIMEOUT ] && fail "the game did not end after the flood"
       if has_text "$PLACEMENT_LEGEND"; then keys End; fi
-      check_memory "$before"
       keys Escape
       for ((tries = 0; tries < 20; tries++)); do ended && break; sleep 0.05; done
     done
-    echo "ended $((SECONDS - start)) s after the paste was sent"
+    echo "ended $((SECONDS - start)) s after the game had read the whole flood"
     wait_exit 0
     ;;
   held)
