@@ -47,6 +47,9 @@ constexpr auto EscapeWait = std::chrono::milliseconds(25);
 constexpr int KeyQueueSize = 16;
 // More bytes at once than any key sends: pasted text, not typing.
 constexpr long BurstBytes = 16;
+// Longer escape sequences and terminal strings are junk, dropped unread.
+constexpr std::size_t MaxSequence = 32;
+constexpr int MaxStringBytes = 4096;
 // The smallest terminal that shows the board: rows 24 and 25 are blank.
 constexpr int MinRows = 23;
 constexpr int MinCols = ScreenCols;
@@ -605,7 +608,7 @@ void TakeByte(unsigned char byte) {
     return;
   }
   if (Term.inString) {
-    if (byte == 0x07 || (Term.stringEsc && byte == '\\') || ++Term.stringLength > 4096) {
+    if (byte == 0x07 || (Term.stringEsc && byte == '\\') || ++Term.stringLength > MaxStringBytes) {
       Term.inString = false;
       Term.sequence.clear();
     } else {
@@ -620,7 +623,7 @@ void TakeByte(unsigned char byte) {
         Term.sequence.clear();
         return;
       case Parse::More:
-        if (!Term.inString && Term.sequence.size() > 32) Term.sequence.clear();
+        if (!Term.inString && Term.sequence.size() > MaxSequence) Term.sequence.clear();
         return;
       case Parse::Broken:
         Term.sequence.clear();

@@ -110,7 +110,8 @@ tmux -L "$socket" send-keys -t game End
 wait_for "[ESC] - Exit"
 tmux -L "$socket" send-keys -t game Escape
 tries=0
-until [ "$(tmux -L "$socket" display-message -p -t game '#{pane_dead}')" = 1 ]; do
+# tmux may see the pane close before it has collected the exit status.
+until [ -n "$(tmux -L "$socket" display-message -p -t game '#{?pane_dead,#{pane_dead_status}#{pane_dead_signal},}')" ]; do
   tries=$((tries + 1))
   [ "$tries" -le 100 ] || { screen >&2; fail "the installed game did not end on Esc"; }
   sleep 0.1
