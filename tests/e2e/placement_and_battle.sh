@@ -35,7 +35,9 @@ wait_for "$(wide "TORVENHALD")"
 wait_ship "▒▒" 5 5 8
 wait_until "a white preview" preview_white 5
 
-# Set it where it stands; the next one starts on it, and shows red there.
+# Esc and lower-case letters do nothing here; set the ship where it stands.
+# The next one starts on it, and shows red there.
+keys Escape m p h k o
 keys Space
 wait_ship "██" 5 5 8
 wait_until "a red preview over the ship just set" preview_red 5
@@ -58,8 +60,9 @@ wait_cell 9 27 "▒▒"
 blocks=$(screen | sed -n 5,14p | grep -o "█" | wc -l)
 [ "$blocks" -eq 40 ] || fail "the random fleet shows $((blocks / 2)) cells, not 20"
 
-# The cursor moves right and down, and Space fires at its cell.
-keys Right Down
+# The cursor moves right (capital M acts as the arrow) and down, and Space
+# fires at its cell.
+keys M Down
 wait_cell 10 28 "▒▒"
 keys Space
 wait_marked 6 6
