@@ -217,7 +217,9 @@ termios ShellModes;
 
 extern "C" void NoteSignal(int signal) {
   const int savedErrno = errno;
-  if (signal == SIGWINCH)
+  // A continue after a stop from outside (SIGSTOP) redraws everything too:
+  // the terminal may have been written over meanwhile.
+  if (signal == SIGWINCH || signal == SIGCONT)
     Resized = 1;
   else if (signal == SIGTSTP)
     SuspendWanted = 1;
@@ -258,6 +260,7 @@ void InstallHandlers() {
   for (int signal : QuitSignals) Handle(signal, NoteSignal, SA_RESTART);
   Handle(SIGTSTP, NoteSignal, SA_RESTART);
   Handle(SIGWINCH, NoteSignal, SA_RESTART);
+  Handle(SIGCONT, NoteSignal, SA_RESTART);
   for (int signal : CrashSignals) Handle(signal, RestoreAndCrash, SA_RESETHAND);
 }
 
