@@ -7,7 +7,7 @@ PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev \
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build play test sanitize fuzz bench clean
+.PHONY: all deps build play test sanitize fuzz install package bench clean
 
 all: build
 
@@ -47,8 +47,6 @@ test: build
 	ctest --preset default -j $(JOBS)
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz
-
-.PHONY: install package
 
 # The game, its manual page, desktop entry and documents under PREFIX (and
 # under DESTDIR, when set, as packagers use it).
