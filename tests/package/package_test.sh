@@ -101,22 +101,22 @@ wait_for() {
     sleep 0.1
   done
 }
-printf 'set -g remain-on-exit on\n' >"$work/tmux.conf"
-tmux -L "$socket" -f "$work/tmux.conf" new-session -d -s game -x 40 -y 25 \
-  "env LANG=C.UTF-8 /usr/games/torvenhald"
+# The shell in the pane writes down the game's exit status: tmux itself may
+# take its time to collect it.
+tmux -L "$socket" -f /dev/null new-session -d -s game -x 40 -y 25 \
+  "env LANG=C.UTF-8 /usr/games/torvenhald; echo \$? >'$work/status'; sleep 600"
 wait_for "[ARROWS] - Move cursor"
 # Esc does nothing while the fleet is placed: End takes a random one.
 tmux -L "$socket" send-keys -t game End
 wait_for "[ESC] - Exit"
 tmux -L "$socket" send-keys -t game Escape
 tries=0
-# tmux may see the pane close before it has collected the exit status.
-until [ -n "$(tmux -L "$socket" display-message -p -t game '#{?pane_dead,#{pane_dead_status}#{pane_dead_signal},}')" ]; do
+until [ -s "$work/status" ]; do
   tries=$((tries + 1))
   [ "$tries" -le 100 ] || { screen >&2; fail "the installed game did not end on Esc"; }
   sleep 0.1
 done
-exit_status=$(tmux -L "$socket" display-message -p -t game '#{pane_dead_status}')
+exit_status=$(cat "$work/status")
 [ "$exit_status" = 0 ] || fail "the installed game ended with status $exit_status, not 0"
 tmux -L "$socket" kill-server
 
