@@ -380,16 +380,9 @@ void OnWait() {
           "the cursor blinks on its own cell of the right grid");
 }
 
-// The records as they stand when the program starts.
+// The records as they stand when the program starts, and a fresh watch.
 void ResetRecords() {
-  PlayerGrid = {};
-  ComputerGrid = {};
-  WorkGrid = {};
-  for (auto& count : ShipTally) count = 0;
-  LargestAfloat = 0;
-  GameState = 0;
-  CursorCol = 0;
-  CursorRow = 0;
+  EraseRecords();
   W = {};
 }
 

@@ -17,14 +17,7 @@
 
 // Every record as at program start, and a blank headless console.
 inline void ResetAll(std::uint64_t seed = 1) {
-  PlayerGrid = {};
-  ComputerGrid = {};
-  WorkGrid = {};
-  for (auto& count : ShipTally) count = 0;
-  LargestAfloat = 0;
-  GameState = 0;
-  CursorCol = 0;
-  CursorRow = 0;
+  EraseRecords();
   ResetHeadless(seed);
 }
 

@@ -11,6 +11,17 @@ std::int16_t GameState;
 std::int16_t CursorCol;
 std::int16_t CursorRow;
 
+void EraseRecords() {
+  PlayerGrid = {};
+  ComputerGrid = {};
+  WorkGrid = {};
+  for (auto& count : ShipTally) count = 0;
+  LargestAfloat = 0;
+  GameState = 0;
+  CursorCol = 0;
+  CursorRow = 0;
+}
+
 void PlayerGridToWork() {
   for (int r = 1; r <= 10; ++r)
     for (int c = 1; c <= 10; ++c) WorkGrid(r, c) = PlayerGrid(r, c);

@@ -49,5 +49,9 @@ inline bool OnGrid(int row, int col) {
 // `otherwise` while the one ship of 4 is not counted.
 std::int16_t LongestUncounted(std::int16_t otherwise);
 
+// Every record back to zero, as when the program starts: for the tests and
+// tools that play many games in one run.
+void EraseRecords();
+
 void PlayerGridToWork();
 void WorkToComputerGrid();
