@@ -9,7 +9,7 @@
 #include "fleet/random_placement.h"
 #include "game/new_game.h"
 #include "screen/drawing.h"
-#include "screen/headless_console.h"
+#include "screen/headless/headless_console.h"
 
 namespace {
 

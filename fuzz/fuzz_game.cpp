@@ -28,7 +28,7 @@
 #include "game/battle_loop.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
-#include "screen/headless_console.h"
+#include "screen/headless/headless_console.h"
 
 namespace {
 

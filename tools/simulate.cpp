@@ -19,7 +19,7 @@
 #include "fleet/grids.h"
 #include "game/new_game.h"
 #include "screen/drawing.h"
-#include "screen/headless_console.h"
+#include "screen/headless/headless_console.h"
 
 static int Usage() {
   std::fputs(

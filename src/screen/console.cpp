@@ -2,6 +2,7 @@
 #include "screen/console.h"
 
 ScreenModel Screen;
+PointerEvent Pointer;
 
 void SetForeground(std::int16_t colour) {
   Screen.foreground = static_cast<std::uint8_t>(colour);

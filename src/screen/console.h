@@ -7,9 +7,9 @@
 // whole screen, and the text cursor. The drawing operations only change that
 // model (console.cpp); each implementation shows it in its own way.
 //
-// Two implementations exist, chosen at link time: the terminal one
-// (terminal_console.cpp, ncursesw) in the game, and the headless one
-// (headless_console.cpp) in the tests and tools.
+// Each implementation lives in a folder of its own under screen/ and is chosen
+// at link time: the terminal (ncursesw) in the game, the headless one in the
+// tests and tools.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,20 @@ inline std::int16_t KeyCodeOf(std::string_view key) {
                      : static_cast<std::int16_t>(
                            static_cast<unsigned char>(key.back()));
 }
+
+// The pointer, at a cell of the 40 x 25 screen: a press of a button, a turn
+// of the wheel, or a move.
+enum class PointerAction : std::uint8_t { None, Move, Left, Middle, Right, Wheel };
+struct PointerEvent {
+  PointerAction action;
+  std::int16_t row;  // screen cell, 1-based
+  std::int16_t col;
+  bool operator==(const PointerEvent&) const = default;
+};
+
+// The pointer entry that the last PollKey took from the queue; its action is
+// None when that call took a key or found nothing.
+extern PointerEvent Pointer;
 
 struct ScreenCell {
   std::uint8_t glyph;       // code-page-437 character code
@@ -93,7 +107,8 @@ void PutNumber3(std::int16_t n);
 void SetTextScreen();
 void SetBackground(std::int16_t colour);
 // Never waits: "" when no key is waiting, one character for an ordinary key,
-// a NUL and the scan code for an extended key. Oldest key first.
+// a NUL and the scan code for an extended key. Oldest entry first. Pointer
+// events wait in the same queue: taking one gives "" and sets Pointer.
 std::string PollKey();
 // Uniform in [0, 1); never 1.
 float NextRandom();

@@ -3,6 +3,8 @@
 #include "fleet/grids.h"
 #include "screen/console.h"
 
+bool CalmMode = false;
+
 void PutAt(std::int16_t row, std::int16_t col, std::string_view text) {
   MoveTo(row, col);
   PutText(text);

@@ -27,6 +27,9 @@ constexpr std::int16_t ComputerGridLeft = 22;  // screen column = c + 22
 constexpr std::int16_t BlinkUnits = 5;
 constexpr std::int16_t FlashUnits = 3;
 
+// Chosen by the player at start: shots shown without flashing the screen.
+extern bool CalmMode;
+
 void DrawBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
 void DrawGrids();
 void ShowCursor(std::int16_t x, std::int16_t y);

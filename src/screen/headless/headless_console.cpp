@@ -1,4 +1,4 @@
-#include "screen/headless_console.h"
+#include "screen/headless/headless_console.h"
 
 HeadlessConsole Headless;
 
@@ -12,6 +12,7 @@ void ResetHeadless(std::uint64_t seed) {
   Headless.events.clear();
   Headless.onPoll = nullptr;
   Headless.onWait = nullptr;
+  Pointer = {};
   SetTextScreen();
 }
 
@@ -37,9 +38,10 @@ void SetBackground(std::int16_t colour) {
 std::string PollKey() {
   if (Headless.onPoll) Headless.onPoll();
   if (Headless.keys.empty()) throw KeysUsedUp{};
-  std::string key = std::move(Headless.keys.front());
+  ScriptEntry entry = std::move(Headless.keys.front());
   Headless.keys.pop_front();
-  return key;
+  Pointer = entry.pointer;
+  return std::move(entry.key);
 }
 
 float NextRandom() {

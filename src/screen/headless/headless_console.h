@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/console.h"
@@ -25,8 +26,19 @@ struct ConsoleEvent {
   bool operator==(const ConsoleEvent&) const = default;
 };
 
+// One entry of the input script: a key as PollKey returns it ("" for no
+// key), or a pointer event.
+struct ScriptEntry {
+  std::string key;
+  PointerEvent pointer{};
+  ScriptEntry(std::string k) : key(std::move(k)) {}
+  ScriptEntry(const char* k) : key(k) {}
+  ScriptEntry(PointerEvent p) : pointer(p) {}
+  bool operator==(const ScriptEntry&) const = default;
+};
+
 struct HeadlessConsole {
-  std::deque<std::string> keys;  // what each PollKey returns, "" for no key
+  std::deque<ScriptEntry> keys;  // what each PollKey takes, in order
   std::deque<float> randoms;     // drawn before the generator is used
   std::mt19937_64 generator;     // once the scripted numbers are used up
   long randomsDrawn;

@@ -1,3 +1,0 @@
-#include "game/battle_loop.h"
-
-int main() { RunGame(); }

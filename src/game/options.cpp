@@ -1,0 +1,60 @@
+#include "game/options.h"
+
+#include <cstdio>
+#include <string_view>
+
+#ifndef TORVENHALD_VERSION
+#error "TORVENHALD_VERSION is set by the build"
+#endif
+
+OptionsResult ParseOptions(int argc, const char* const* argv,
+                           const std::string& program, bool offersNoMouse) {
+  const std::string usageLine =
+      "usage: " + program + " [--calm]" + (offersNoMouse ? " [--no-mouse]" : "") +
+      " [--help] [--version]";
+  OptionsResult result{OptionsAction::Play, {false, true}, ""};
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      result.action = OptionsAction::Help;
+      result.message =
+          usageLine +
+          "\n\nA naval guessing game: lay out your fleet, then sink the computer's.\n\n"
+          "  --calm      show shots without flashing the screen\n" +
+          (offersNoMouse ? std::string("  --no-mouse  leave the mouse to the terminal\n") : "") +
+          "  --help      print this help and exit\n"
+          "  --version   print the version and exit\n";
+      return result;
+    }
+    if (arg == "--version") {
+      result.action = OptionsAction::Version;
+      result.message = program + " " TORVENHALD_VERSION "\n";
+      return result;
+    }
+    if (arg == "--calm") {
+      result.options.calm = true;
+    } else if (arg == "--no-mouse" && offersNoMouse) {
+      result.options.mouse = false;
+    } else {
+      result.action = OptionsAction::Refuse;
+      result.message = program + ": unknown argument '" + std::string(arg) + "'; " + usageLine + "\n";
+      return result;
+    }
+  }
+  return result;
+}
+
+int ActOnOptions(const OptionsResult& result) {
+  switch (result.action) {
+    case OptionsAction::Play:
+      return -1;
+    case OptionsAction::Help:
+    case OptionsAction::Version:
+      std::fputs(result.message.c_str(), stdout);
+      return 0;
+    case OptionsAction::Refuse:
+      std::fputs(result.message.c_str(), stderr);
+      return 2;
+  }
+  return 2;
+}

@@ -1,0 +1,28 @@
+// The command line of every front end: what the player asked for, read
+// before anything is shown.
+#pragma once
+
+#include <string>
+
+struct Options {
+  bool calm;   // --calm: shots shown without flashing the screen
+  bool mouse;  // off with --no-mouse, where the front end offers it
+};
+
+enum class OptionsAction { Play, Help, Version, Refuse };
+
+struct OptionsResult {
+  OptionsAction action;
+  Options options;
+  std::string message;  // the text for Help, Version or Refuse
+};
+
+// program: the name the front end is installed as; offersNoMouse: whether it
+// takes --no-mouse.
+OptionsResult ParseOptions(int argc, const char* const* argv,
+                           const std::string& program, bool offersNoMouse);
+
+// Prints what the result asks for and returns the exit status, or -1 when
+// the game should start: Help and Version on standard output (0), Refuse as
+// one line on standard error (2).
+int ActOnOptions(const OptionsResult& result);

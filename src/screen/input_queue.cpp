@@ -1,0 +1,59 @@
+#include "screen/input_queue.h"
+
+static bool IsKey(const InputEntry& entry) {
+  return entry.pointer.action == PointerAction::None;
+}
+
+static void InsertAt(InputQueue& queue, int at, const InputEntry& entry) {
+  if (queue.count == InputQueueSize) {
+    if (at >= InputQueueSize) return;
+    --queue.count;
+  }
+  for (int i = queue.count; i > at; --i) queue.entries[i] = queue.entries[i - 1];
+  queue.entries[at] = entry;
+  ++queue.count;
+}
+
+void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, bool repeat) {
+  if (!key.extended && key.code == 0) return;
+  const bool sameAsLast = queue.anyKeyYet && key == queue.lastKey;
+  if (!repeat) repeat = sameAsLast && nowMs - queue.lastKeyMs < RepeatMs;
+  queue.lastKey = key;
+  queue.lastKeyMs = nowMs;
+  queue.anyKeyYet = true;
+  if (repeat)
+    for (int i = 0; i < queue.count; ++i)
+      if (IsKey(queue.entries[i]) && queue.entries[i].key == key) return;
+  const InputEntry entry{key, {}};
+  if (!key.extended && key.code == KeyEsc)
+    InsertAt(queue, 0, entry);
+  else
+    InsertAt(queue, queue.count, entry);
+}
+
+void QueuePointer(InputQueue& queue, PointerEvent event) {
+  if (event.action == PointerAction::None) return;
+  if (event.action == PointerAction::Move)
+    for (int i = 0; i < queue.count; ++i)
+      if (queue.entries[i].pointer.action == PointerAction::Move) {
+        for (int k = i; k + 1 < queue.count; ++k) queue.entries[k] = queue.entries[k + 1];
+        --queue.count;
+        break;
+      }
+  InsertAt(queue, queue.count, {{0, false}, event});
+}
+
+bool TakeEntry(InputQueue& queue, InputEntry& entry) {
+  if (queue.count == 0) return false;
+  entry = queue.entries[0];
+  --queue.count;
+  for (int i = 0; i < queue.count; ++i) queue.entries[i] = queue.entries[i + 1];
+  return true;
+}
+
+std::string KeyText(Key key) {
+  std::string text;
+  if (key.extended) text.push_back('\0');
+  text.push_back(static_cast<char>(key.code));
+  return text;
+}

@@ -1,0 +1,52 @@
+// The machine's queue of typed keys, with the pointer's events beside them:
+// shared by every console that has a real keyboard. Plain data and
+// procedures, the time of each arrival passed in, so that tests need no
+// clock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "screen/console.h"
+
+// A typed key as PollKey gives it: an ASCII code, or a scan code after a NUL.
+struct Key {
+  std::uint8_t code;
+  bool extended;
+  bool operator==(const Key&) const = default;
+};
+
+// A key (pointer.action None) or a pointer event.
+struct InputEntry {
+  Key key;
+  PointerEvent pointer;
+};
+
+// As on the machine: further entries are dropped.
+constexpr int InputQueueSize = 16;
+// The same key again within this time is the keyboard's repeat, not a second
+// press: well inside the quickest double tap.
+constexpr std::int64_t RepeatMs = 60;
+
+struct InputQueue {
+  std::array<InputEntry, InputQueueSize> entries;  // oldest first
+  int count;
+  Key lastKey;             // the key that arrived last, and when
+  std::int64_t lastKeyMs;
+  bool anyKeyYet;
+};
+
+// A key arriving at nowMs. `repeat` says the keyboard marked it as a repeat;
+// a key without such a mark counts as one when it is the same as the last
+// key and comes within RepeatMs of it. A repeat of a key that still waits is
+// dropped, so that a held key stops once it is let go. Esc goes first: the
+// way out is never lost behind keys typed ahead.
+void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, bool repeat);
+// A pointer event; a move replaces a move that still waits, so that the game
+// never lags the pointer by more than one entry.
+void QueuePointer(InputQueue& queue, PointerEvent event);
+// Takes the oldest entry into `entry`; false when the queue is empty.
+bool TakeEntry(InputQueue& queue, InputEntry& entry);
+// What PollKey returns for a key: its code, after a NUL when extended.
+std::string KeyText(Key key);
