@@ -3,11 +3,11 @@
 
 PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev \
             libbenchmark-dev tmux clang libclang-rt-14-dev groff-base man-db \
-            dpkg-dev file procps
+            dpkg-dev file procps emscripten node-acorn chromium
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build play test sanitize fuzz install package bench clean
+.PHONY: all deps build play test sanitize fuzz install package bench web clean
 
 all: build
 
@@ -65,6 +65,11 @@ bench: build
 	./build/default/bench/terminal_bench
 	./build/default/torvenhald-sim --games 10000 --seed 1 --histogram
 	bench/terminal build/default/torvenhald
+
+# The page as a static site in build/web, built by Emscripten.
+web: deps
+	emcmake cmake --preset web
+	cmake --build --preset web -j $(JOBS)
 
 clean:
 	rm -rf build
