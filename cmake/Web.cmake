@@ -19,9 +19,8 @@ endif()
 add_executable(torvenhald_web
   src/screen/web/web_main.cpp
   src/screen/web/web_console.cpp
-  src/screen/web/browser_keys.cpp
-  src/screen/pixels/renderer.cpp)
-target_link_libraries(torvenhald_web PRIVATE torvenhald_core)
+  src/screen/web/browser_keys.cpp)
+target_link_libraries(torvenhald_web PRIVATE torvenhald_pixels torvenhald_core)
 set_target_properties(torvenhald_web PROPERTIES
   OUTPUT_NAME torvenhald
   SUFFIX .js
@@ -46,3 +45,20 @@ add_custom_command(TARGET torvenhald_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${CMAKE_SOURCE_DIR}/src/screen/web/index.html ${TORVENHALD_SITE_DIR}/index.html
   VERBATIM)
+
+# The icon, drawn by the renderer: a tool built for Node.js, which the build
+# has already, writes the PNG into the site. Its module is inside its script:
+# this Emscripten would fetch() a separate one, which Node.js cannot do from
+# a path.
+# (Not CMAKE_CROSSCOMPILING_EMULATOR: emcmake gives it an option that
+# today's Node.js refuses.)
+find_program(TORVENHALD_NODE node REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+add_executable(torvenhald-web-icon tools/web_icon.cpp)
+target_link_libraries(torvenhald-web-icon PRIVATE torvenhald_pixels torvenhald_core)
+target_link_options(torvenhald-web-icon PRIVATE -Oz -sENVIRONMENT=node -sNODERAWFS -sSINGLE_FILE)
+add_custom_command(OUTPUT ${TORVENHALD_SITE_DIR}/icon.png
+  COMMAND ${TORVENHALD_NODE} $<TARGET_FILE:torvenhald-web-icon>
+          ${TORVENHALD_SITE_DIR}/icon.png
+  DEPENDS torvenhald-web-icon
+  VERBATIM)
+add_custom_target(web_icon ALL DEPENDS ${TORVENHALD_SITE_DIR}/icon.png)
