@@ -179,6 +179,33 @@ const Cases = {
     }
   },
 
+  // The calm box is remembered by the page and reaches the game: a shot
+  // leaves the background as it is.
+  async calm() {
+    const session = await load();
+    try {
+      const { page } = session;
+      await page.locator('#calm').check();
+      const stored = await page.evaluate(() => localStorage.getItem('torvenhald.calm'));
+      if (stored !== '1') fail(`the page stored ${stored} for the ticked box`);
+      session.reader = new ScreenReader(page, font);
+      await page.reload();
+      await waitFor(session.reader, 'the placement after a reload', () => session.reader.has(PlacementLegend));
+      if (!(await page.locator('#calm').isChecked())) fail('the calm box was forgotten by a reload');
+      await startBattle(session);
+      const { reader } = session;
+      const from = reader.pictures.length;
+      await page.keyboard.press('Space');
+      await waitFor(reader, 'a mark at (5, 5)', () => reader.shotAt(5, 5));
+      await waitFor(reader, 'the cursor back', () => reader.cursor() !== null);
+      const changed = reader.pictures.slice(from).filter(p => p.background !== Blue);
+      if (changed.length > 0) fail(`the background turned ${changed[0].background.toString(16)} in calm mode`);
+      noProblems(session);
+    } finally {
+      await session.close();
+    }
+  },
+
   // An arrow held for a second, with the browser's repeats, stops within one
   // pass of its release.
   async held() {
