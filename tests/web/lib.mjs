@@ -3,7 +3,7 @@
 // into the machine's characters, and waits with a timeout.
 import { createRequire } from 'node:module';
 import { accessSync, constants, readFileSync } from 'node:fs';
-import { delimiter, join } from 'node:path';
+import { delimiter, join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { serve } from './serve.mjs';
 
@@ -58,7 +58,7 @@ export function chromiumPath() {
 function playwright() {
   const prefix = process.env.PLAYWRIGHT_PREFIX;
   if (!prefix) fail('PLAYWRIGHT_PREFIX is not set: the folder where npm ci installed playwright-core');
-  return createRequire(join(prefix, 'package.json'))('playwright-core');
+  return createRequire(join(resolve(prefix), 'package.json'))('playwright-core');
 }
 
 // ---- Pictures ----------------------------------------------------------------
@@ -261,12 +261,17 @@ export async function waitFor(reader, what, check, timeoutMs = 10000) {
 // at one device pixel each. Every console error, page error, failed request
 // and request to another host is kept in `problems`.
 export async function openPage(site, { width = 1280, height = 800 } = {}) {
+  const { chromium } = playwright();
+  const executablePath = chromiumPath();
   const server = await serve(site);
-  const browser = await playwright().chromium.launch({
-    executablePath: chromiumPath(),
+  const browser = await chromium.launch({
+    executablePath,
     headless: true,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
+  }).catch(async error => {
+    await server.close();
+    throw error;
   });
   const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
   const page = await context.newPage();

@@ -315,13 +315,15 @@ const Cases = {
     try {
       await startBattle(session);
       const { page, reader } = session;
-      for (const [x, y] of [[3, 3], [7, 5], [5, 8], [8, 2]]) {
-        const point = await cellCentre(page, GridTop + y, ComputerGridLeft + x);
-        await page.mouse.click(point.x, point.y);
-        await waitFor(reader, `a mark at (${x}, ${y})`, () => reader.shotAt(x, y));
+      // Shots by the keys from the cursor's first cell, (5, 5).
+      for (const [keys, x, y] of [[['Space'], 5, 5], [['ArrowUp', 'ArrowUp', 'Space'], 5, 3],
+                                  [['ArrowLeft', 'ArrowLeft', 'Space'], 3, 3],
+                                  [['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space'], 3, 7],
+                                  [['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'Space'], 7, 7]]) {
+        await typeKeys(page, keys);
+        await waitFor(reader, `a mark at (${x}, ${y})`, () => reader.shotAt(x, y), 20000);
       }
       await waitFor(reader, 'the blue background', () => reader.background === Blue);
-      await page.mouse.move(0, 0);
       writeFileSync(screenshotPath, await page.screenshot());
       noProblems(session);
     } finally {
