@@ -258,9 +258,10 @@ export async function waitFor(reader, what, check, timeoutMs = 10000) {
 // ---- The page in the browser -------------------------------------------------
 
 // The site served on 127.0.0.1, chromium on a page of 1280 x 800 CSS pixels
-// at one device pixel each. Every console error, page error, failed request
-// and request to another host is kept in `problems`.
-export async function openPage(site, { width = 1280, height = 800 } = {}) {
+// at one device pixel each (and a touch screen with hasTouch). Every console
+// error, page error, failed request and request to another host is kept in
+// `problems`.
+export async function openPage(site, { width = 1280, height = 800, hasTouch = false } = {}) {
   const { chromium } = playwright();
   const executablePath = chromiumPath();
   const server = await serve(site);
@@ -273,7 +274,7 @@ export async function openPage(site, { width = 1280, height = 800 } = {}) {
     await server.close();
     throw error;
   });
-  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, hasTouch });
   const page = await context.newPage();
   const problems = [];
   const origin = new URL(server.url).origin;

@@ -83,24 +83,25 @@ async function checkShownScreen(session) {
   const top = box.y - area.y, bottom = area.y + area.height - box.y - box.height;
   if (Math.abs(left - right) > 1 || Math.abs(top - bottom) > 1) fail(`not centred: ${left} ${right} ${top} ${bottom}`);
 
-  // Still frames only: the blink must not change the picture between the two reads.
-  let shown = null, canvas = null;
-  await waitFor(session.reader, 'a screenshot between two blinks', async () => {
-    const before = session.reader.seen;
-    canvas = await canvasPixels(page);
-    shown = decodePng(await page.screenshot({ clip: box }));
-    return (await session.reader.update()) === 0 && session.reader.seen === before;
-  });
-  let wrong = 0, first = null;
+  // The blink may change the cursor's cell while the screenshot is taken:
+  // only the pixels that the canvas held both before and after it count.
+  const before = await canvasPixels(page);
+  const shown = decodePng(await page.screenshot({ clip: box }));
+  const after = await canvasPixels(page);
+  let wrong = 0, compared = 0, first = null;
   for (let y = 0; y < Height; ++y)
     for (let x = 0; x < Width; ++x) {
+      const want = rgbAt(before, x, y);
+      if (rgbAt(after, x, y) !== want) continue;
+      ++compared;
       const sx = Math.floor((x + 0.5) * k), sy = Math.floor(((y + 0.5) * box.height) / Height);
-      const got = rgbAt(shown, sx, sy), want = rgbAt(canvas, x, y);
+      const got = rgbAt(shown, sx, sy);
       if (got !== want) {
         ++wrong;
         first ??= `${x},${y}: shown ${got.toString(16)}, drawn ${want.toString(16)}`;
       }
     }
+  if (compared < Width * Height * 0.9) fail(`the picture changed while it was taken (${compared} pixels held)`);
   if (wrong > 0) fail(`${wrong} machine pixels shown otherwise than drawn, first at ${first}`);
   // Crisp: inside a machine pixel's block, every screen pixel the same.
   for (let x = 0; x + 1 < shown.width; ++x)
@@ -146,13 +147,27 @@ const Cases = {
     }
   },
 
-  // End starts the battle: the board equals the renderer's, pixel for pixel.
+  // End starts the battle: the board equals the renderer's, pixel for pixel,
+  // at every size of the page; the game's keys are its own, the others the
+  // browser's.
   async battle() {
     const session = await load();
     try {
+      const { page } = session;
       await startBattle(session);
+      await page.evaluate(() => {
+        window.__keys = [];
+        window.addEventListener('keydown', event => window.__keys.push(`${event.key} ${event.defaultPrevented}`));
+      });
+      await typeKeys(page, ['ArrowUp', 'ArrowDown', 'Tab']);
+      const keys = await page.evaluate(() => window.__keys.join(', '));
+      if (keys !== 'ArrowUp true, ArrowDown true, Tab false') fail(`keys taken from the browser: ${keys}`);
       await matchesBoard(session, 'battle');
       await checkShownScreen(session);
+      for (const size of [{ width: 700, height: 560 }, { width: 2000, height: 1100 }]) {
+        await page.setViewportSize(size);
+        await checkShownScreen(session);
+      }
       noProblems(session);
     } finally {
       await session.close();
@@ -173,6 +188,22 @@ const Cases = {
       const flashes = reader.pictures.slice(from).filter(p => [LightBlue, LightRed, Yellow].includes(p.background));
       if (flashes.length === 0) fail('the shot did not flash the background');
       await waitFor(reader, 'the blue background back', () => reader.background === Blue);
+      noProblems(session);
+    } finally {
+      await session.close();
+    }
+  },
+
+  // A tap on the computer's grid fires there, as a left press does.
+  async tap() {
+    const session = await load({ hasTouch: true });
+    try {
+      await startBattle(session);
+      const { page, reader } = session;
+      const [x, y] = [8, 2];
+      const point = await cellCentre(page, GridTop + y, ComputerGridLeft + x);
+      await page.touchscreen.tap(point.x, point.y);
+      await waitFor(reader, `a mark at (${x}, ${y})`, () => reader.shotAt(x, y));
       noProblems(session);
     } finally {
       await session.close();

@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -190,7 +189,8 @@ void ListenToPage() {
 // ---- The console operations ----------------------------------------------------
 
 void SetTextScreen() {
-  Web = {};
+  Web.input = {};
+  Web.anyShown = false;
   Screen = {};
   SetForeground(7);
   ClearScreen();
@@ -239,5 +239,4 @@ void EndProgram() {
   emscripten_html5_remove_all_event_listeners();
   TellPageEnded();
   emscripten_force_exit(0);
-  std::abort();
 }
