@@ -6,7 +6,7 @@
 GAME_PACKAGES := cmake make g++ pkg-config libncurses-dev
 # What `make package` needs besides: the source package's tools and its
 # Build-Depends (debian/control).
-PACKAGE_PACKAGES := debhelper dpkg-dev libgtest-dev lintian
+PACKAGE_PACKAGES := debhelper dpkg-dev libgtest-dev console-setup-linux lintian
 # What the tests, the sanitizers, the fuzzer and the benchmarks need besides
 # (clang's libFuzzer runtime is libclang-rt-dev). Add your tests' needs here.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libbenchmark-dev tmux clang libclang-rt-dev \
