@@ -100,14 +100,17 @@ play_whole_game() {
   wait_until "the game-over banner" over
 }
 
-# run_case NAME: runs the script's function case_NAME (dashes in NAME taken
-# as underscores), or stops with status 2 when there is none.
-run_case() {
-  local name=${1:?usage: $0 game case}
-  local function=case_${name//-/_}
-  if ! declare -F "$function" >/dev/null; then
-    echo "unknown case $name; the cases: $(declare -F | sed -n 's/^declare -f case_//p' | tr '_\n' '- ')" >&2
+# known_case NAME: stops with status 2, naming the cases, unless the script
+# defines case_NAME (dashes in NAME taken as underscores).
+known_case() {
+  local name=${1:-}
+  if [ -z "$name" ] || ! declare -F "case_${name//-/_}" >/dev/null; then
+    echo "unknown case '$name'; the cases: $(declare -F | sed -n 's/^declare -f case_//p' | tr '_\n' '- ')" >&2
     exit 2
   fi
-  "$function"
+}
+# run_case NAME: runs the script's case_NAME.
+run_case() {
+  known_case "${1:-}"
+  "case_${1//-/_}"
 }
