@@ -192,7 +192,7 @@ export class ScreenReader {
     this.seen = 0;  // records taken so far
     this.cells = Array.from({ length: Rows * Cols }, () => ({ code: 0x20, ink: -1 }));
     this.background = -1;
-    this.pictures = [];  // { t, background, cursor } of every picture so far
+    this.pictures = [];  // { t, background, cursor, changed cells } of every picture so far
   }
 
   async update() {
@@ -202,7 +202,12 @@ export class ScreenReader {
       this.background = picture.background;
       for (const [cell, bits, ink] of picture.changed)
         this.cells[cell] = { code: this.font.get(bits) ?? -1, ink };
-      this.pictures.push({ t: picture.t, background: picture.background, cursor: this.cursor() });
+      this.pictures.push({
+        t: picture.t,
+        background: picture.background,
+        cursor: this.cursor(),
+        changed: picture.changed.map(([cell]) => cell),
+      });
     }
     return fresh.length;
   }

@@ -10,7 +10,7 @@ import { statSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import {
-  BattleLegend, Blue, PlacementLegend, Height, LightBlue, LightRed, Lost, Width, Won, Yellow, ScreenReader,
+  BattleLegend, Blue, Cols, PlacementLegend, Rows, Height, LightBlue, LightRed, Lost, Width, Won, Yellow, ScreenReader,
   canvasPixels, cellCentre, compareMasked, decodePng, fail, loadFont, openPage, readNetpbm, rgbAt,
   run, waitFor, GridTop, ComputerGridLeft,
 } from './lib.mjs';
@@ -83,25 +83,31 @@ async function checkShownScreen(session) {
   const top = box.y - area.y, bottom = area.y + area.height - box.y - box.height;
   if (Math.abs(left - right) > 1 || Math.abs(top - bottom) > 1) fail(`not centred: ${left} ${right} ${top} ${bottom}`);
 
-  // The blink may change the cursor's cell while the screenshot is taken:
-  // only the pixels that the canvas held both before and after it count.
-  const before = await canvasPixels(page);
-  const shown = decodePng(await page.screenshot({ clip: box }));
-  const after = await canvasPixels(page);
-  let wrong = 0, compared = 0, first = null;
-  for (let y = 0; y < Height; ++y)
-    for (let x = 0; x < Width; ++x) {
-      const want = rgbAt(before, x, y);
-      if (rgbAt(after, x, y) !== want) continue;
-      ++compared;
-      const sx = Math.floor((x + 0.5) * k), sy = Math.floor(((y + 0.5) * box.height) / Height);
-      const got = rgbAt(shown, sx, sy);
-      if (got !== want) {
-        ++wrong;
-        first ??= `${x},${y}: shown ${got.toString(16)}, drawn ${want.toString(16)}`;
+  // The blink may change a cell while the screenshot is taken: only the
+  // cells that no picture changed meanwhile count, and most of them must.
+  const { reader } = session;
+  let shown = null, wrong = 0, first = null;
+  await waitFor(reader, 'a screenshot while most of the picture stood still', async () => {
+    const from = reader.pictures.length;
+    const canvas = await canvasPixels(page);
+    shown = decodePng(await page.screenshot({ clip: box }));
+    await reader.update();
+    const moved = new Set(reader.pictures.slice(from).flatMap(picture => picture.changed));
+    if (moved.size > 0.1 * Rows * Cols) return false;
+    wrong = 0;
+    first = null;
+    for (let y = 0; y < Height; ++y)
+      for (let x = 0; x < Width; ++x) {
+        if (moved.has(Math.floor(y / 8) * Cols + Math.floor(x / 8))) continue;
+        const sx = Math.floor((x + 0.5) * k), sy = Math.floor(((y + 0.5) * box.height) / Height);
+        const got = rgbAt(shown, sx, sy), want = rgbAt(canvas, x, y);
+        if (got !== want) {
+          ++wrong;
+          first ??= `${x},${y}: shown ${got.toString(16)}, drawn ${want.toString(16)}`;
+        }
       }
-    }
-  if (compared < Width * Height * 0.9) fail(`the picture changed while it was taken (${compared} pixels held)`);
+    return true;
+  });
   if (wrong > 0) fail(`${wrong} machine pixels shown otherwise than drawn, first at ${first}`);
   // Crisp: inside a machine pixel's block, every screen pixel the same.
   for (let x = 0; x + 1 < shown.width; ++x)
