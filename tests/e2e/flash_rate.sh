@@ -18,6 +18,8 @@ case $MODE in
   *) echo "unknown mode $MODE" >&2; exit 2 ;;
 esac
 PLAY_BLUE=44         # the background of play, with 16 colours
+FRAME_HIT=93         # yellow text
+FRAME_MISS=94        # light blue text
 BATTLE_SECONDS=10    # at most, looking for a run of hits
 
 start_game -- "$GAME" "${options[@]}"
@@ -124,7 +126,7 @@ echo "$MODE mode, a run of $run hits by the computer, $(figure samples) samples"
   "over $(awk '/^@/ { t[++n] = substr($0, 2) } END { printf "%.1f", t[n] - t[1] }' "$WORK/samples") s" \
   "(at most $(figure gap) s apart):"
 echo "  most colour changes of one cell in any second: $(figure cell_max) ($(figure cell_max_at))"
-echo "  backgrounds seen: $(figure backgrounds)"
+echo "  backgrounds seen: $(figure backgrounds); text colours: $(figure foregrounds)"
 
 case $MODE in
   calm)
@@ -136,6 +138,12 @@ case $MODE in
       fail "the background changed in calm mode: $(figure backgrounds)"
     (($(figure cell_max) <= 3)) ||
       fail "$(figure cell_max) colour changes of one cell in a second"
+    # The computer's hits and the misses showed, as frames in yellow and
+    # light blue.
+    for colour in $FRAME_HIT $FRAME_MISS; do
+      [[ " $(figure foregrounds) " == *" $colour "* ]] ||
+        fail "no frame in colour $colour; text colours: $(figure foregrounds)"
+    done
     ;;
   flashing)
     # The count sees flashes, so that its figure in calm mode means something.
