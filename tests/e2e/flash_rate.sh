@@ -3,13 +3,14 @@
 # several times in a row, in calm mode (calm: the game with --calm) and in the
 # flashing mode (flashing: the game as it starts by default).
 #
-# The fleet is placed by hand with its longest ship across the middle of the
+# The fleet is placed by hand with its longest ship through the middle of the
 # grid, where the computer opens its fire, so that a run of its hits comes
 # soon. The player then fires so as to miss, which gives the computer its
-# turn, until the computer has hit twice in a row. Meanwhile the pane is sampled as fast as tmux allows, and every change
-# of a cell's colours is counted. The figures are printed for both modes; in
-# calm mode no cell may change more than three times in any second, and the
-# background must stay the blue of play through every hit.
+# turn, until the computer has hit twice in a row. Meanwhile the pane is
+# sampled as fast as tmux allows, and every change of a cell's colours is
+# counted. The figures are printed for both modes; in calm mode no cell may
+# change more than three times in any second, the background must stay the
+# blue of play through every hit, and the frames must show the shots.
 source "$(dirname "$0")/lib.sh"
 MODE=${2:?usage: $0 game calm|flashing}
 case $MODE in
