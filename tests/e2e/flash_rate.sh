@@ -12,12 +12,10 @@
 # change more than three times in any second, the background must stay the
 # blue of play through every hit, and the frames must show the shots.
 source "$(dirname "$0")/lib.sh"
-MODE=${2:?usage: $0 game calm|flashing}
-case $MODE in
-  calm) options=(--calm) ;;
-  flashing) options=() ;;
-  *) echo "unknown mode $MODE" >&2; exit 2 ;;
-esac
+case_calm() { options=(--calm); }
+case_flashing() { options=(); }
+run_case "${2:-}"
+MODE=$2
 PLAY_BLUE=44         # the background of play, with 16 colours
 FRAME_HIT=93         # yellow text
 FRAME_MISS=94        # light blue text
@@ -54,7 +52,6 @@ hits_on_player() {
   n=$(cell 3 12)$(cell 3 13)$(cell 3 14)
   echo $((${n// /} + 0))
 }
-over() { has_text "$WON" || has_text "$LOST"; }
 # The mark of computer cell (x, y) into `mark`, once it shows one.
 mark_at() {
   mark=$(computer_cell "$1" "$2")
