@@ -10,9 +10,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 #include <random>
 #include <string>
@@ -61,12 +61,14 @@ EM_JS(void, PlaceCanvas, (int x, int y, int width, int height), {
   style.height = (height / ratio) + 'px';
 });
 
-EM_JS(void, ShowRgba, (const std::uint8_t* rgba, int width, int height), {
+// Only the changed rectangle goes to the canvas, so that a blink costs the
+// browser one cell, not the whole screen.
+EM_JS(void, ShowRgba, (const std::uint8_t* rgba, int x, int y, int width, int height), {
   const canvas = Module.canvas;
-  const context = canvas.getContext('2d');
-  context.putImageData(
-      new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height),
-      0, 0);
+  const picture = new ImageData(
+      new Uint8ClampedArray(HEAPU8.buffer, rgba, canvas.width * canvas.height * 4),
+      canvas.width, canvas.height);
+  canvas.getContext('2d').putImageData(picture, 0, 0, x, y, width, height);
   if (Module.onPicture) Module.onPicture();
 });
 
@@ -84,20 +86,41 @@ void LayOut() {
   PlaceCanvas(Web.viewport.x, Web.viewport.y, Web.viewport.width, Web.viewport.height);
 }
 
-// Only the cells and the background make the picture; the text cursor is not
-// shown on the machine's screen.
-bool PictureChanged() {
-  return !Web.anyShown || Web.shown.background != Screen.background ||
-         std::memcmp(Web.shown.cells, Screen.cells, sizeof Screen.cells) != 0;
+// The cells whose picture changed since the canvas was drawn, as a
+// rectangle of cells; all of them when the background changed. Only the
+// cells and the background make the picture: the text cursor is not shown on
+// the machine's screen.
+struct CellRect {
+  int top, left, bottom, right;  // 0-based, inclusive; empty when top > bottom
+};
+
+CellRect ChangedCells() {
+  if (!Web.anyShown || Web.shown.background != Screen.background)
+    return {0, 0, ScreenRows - 1, ScreenCols - 1};
+  CellRect changed{ScreenRows, ScreenCols, -1, -1};
+  for (int row = 0; row < ScreenRows; ++row)
+    for (int col = 0; col < ScreenCols; ++col) {
+      const ScreenCell& now = Screen.cells[row][col];
+      const ScreenCell& shown = Web.shown.cells[row][col];
+      if (now.glyph == shown.glyph && now.foreground == shown.foreground) continue;
+      changed.top = std::min(changed.top, row);
+      changed.left = std::min(changed.left, col);
+      changed.bottom = std::max(changed.bottom, row);
+      changed.right = std::max(changed.right, col);
+    }
+  return changed;
 }
 
 void Present() {
-  if (!PictureChanged()) return;
+  const CellRect changed = ChangedCells();
+  if (changed.top > changed.bottom) return;
   Web.shown = Screen;
   Web.anyShown = true;
   RenderScreen(Screen, Web.picture);
-  for (int y = 0; y < PixelHeight; ++y)
-    for (int x = 0; x < PixelWidth; ++x) {
+  const int x0 = changed.left * 8, x1 = (changed.right + 1) * 8;
+  const int y0 = changed.top * 8, y1 = (changed.bottom + 1) * 8;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
       const std::uint32_t rgb = Web.picture.pixels[y][x];
       std::uint8_t* out = Web.rgba[y][x];
       out[0] = static_cast<std::uint8_t>(rgb >> 16);
@@ -105,7 +128,7 @@ void Present() {
       out[2] = static_cast<std::uint8_t>(rgb);
       out[3] = 0xFF;
     }
-  ShowRgba(&Web.rgba[0][0][0], PixelWidth, PixelHeight);
+  ShowRgba(&Web.rgba[0][0][0], x0, y0, x1 - x0, y1 - y0);
 }
 
 std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now()); }
