@@ -9,13 +9,20 @@
 source "$(dirname "$0")/lib.sh"
 CASE=${2:?usage: $0 game release|flash}
 
+# The time in microseconds, in NOW; and a wait until a time, on a pipe that
+# never delivers: neither starts a process, which would cost the repeat its
+# pace.
 now_us() {
-  local t=${EPOCHREALTIME/./}
-  echo $((10#$t))
+  NOW=${EPOCHREALTIME/./}
+  NOW=$((10#$NOW))
 }
+exec {NAP}<> <(:)
 sleep_until() {
-  local left=$(($1 - $(now_us)))
-  ((left > 0)) && sleep "$(printf '0.%06d' "$left")"
+  now_us
+  local left=$(($1 - NOW)) seconds
+  ((left > 0)) || return 0
+  printf -v seconds '0.%06d' "$left"
+  read -r -t "$seconds" -u "$NAP" || :
 }
 
 # The column of the battle cursor on row y of the computer's grid, or
@@ -44,17 +51,26 @@ case $CASE in
       x=$(cursor_x 5)
       if [ -n "$x" ] && [ "$x" != "$seen_x" ]; then
         seen_x=$x
-        seen_at=$(now_us)
+        now_us
+        seen_at=$NOW
       fi
     }
-    t0=$(now_us)
-    keys Right
+    # The keys go through a client of the server in control mode: no process
+    # to start for each of them keeps the repeat's pace.
+    coproc CONTROL { tm -C attach-session -t keep >/dev/null 2>&1; }
+    right() { echo "send-keys -t game Right" >&"${CONTROL[1]}"; }
+    now_us
+    t0=$NOW
+    right
     last=$t0 sent=1 slow_gaps=0 largest_gap=0
     for ((next = t0 + 250000; next <= t0 + 1000000; next += 33000)); do
-      while (($(now_us) < next - 8000)); do look; done
+      # A look at the screen takes a few milliseconds: only while there is
+      # time for one.
+      while now_us && ((NOW < next - 20000)); do look; done
       sleep_until "$next"
-      keys Right
-      now=$(now_us)
+      right
+      now_us
+      now=$NOW
       gap=$((now - last))
       ((sent > 1 && gap > largest_gap)) && largest_gap=$gap
       # A gap this long is no repeat: the queue takes the key again.
@@ -63,9 +79,10 @@ case $CASE in
       sent=$((sent + 1))
     done
     released=$last
+    echo "detach-client" >&"${CONTROL[1]}"
     look
     x_at_release=$seen_x
-    while (($(now_us) < released + 1500000)); do look; done
+    while now_us && ((NOW < released + 1500000)); do look; done
     after=$((seen_x - x_at_release))
     stop_ms=$(((seen_at - released) / 1000))
     ((stop_ms < 0)) && stop_ms=0
@@ -82,8 +99,9 @@ case $CASE in
     for ((y = 1; y <= 7 && ${#typed} == 0; y++)); do
       for ((x = 1; x <= 10; x++)); do
         pointer left $((y + 4)) $((x + 22))
-        deadline=$(($(now_us) + 2000000))
-        while (($(now_us) < deadline)); do
+        now_us
+        deadline=$((NOW + 2000000))
+        while now_us && ((NOW < deadline)); do
           if hit_flash; then
             for key in 1 2 3; do
               ((key > 1)) && sleep 0.1
