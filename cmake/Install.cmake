@@ -51,4 +51,3 @@ install(CODE [[
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${torvenhald_desktop}")
 ]])
 
-include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

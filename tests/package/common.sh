@@ -16,6 +16,19 @@ expected_layout() {
     share/man/man6/torvenhald.6.gz
 }
 
+# The files of the Debian package torvenhald: the install's, under /usr,
+# with Debian's copyright file in place of LICENSE and the documents
+# compressed.
+package_layout() {
+  printf '%s\n' \
+    usr/games/torvenhald \
+    usr/share/applications/torvenhald.desktop \
+    usr/share/doc/torvenhald/README.md.gz \
+    usr/share/doc/torvenhald/changelog.gz \
+    usr/share/doc/torvenhald/copyright \
+    usr/share/man/man6/torvenhald.6.gz
+}
+
 # Every file and link under a directory, relative to it, sorted.
 files_under() {
   (cd "$1" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)

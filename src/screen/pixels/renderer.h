@@ -24,7 +24,7 @@ void RenderScreen(const ScreenModel& screen, Picture& picture);
 
 // The picture in an area of w x h screen pixels: each machine pixel k wide and
 // 1.2 k tall (rounded to whole pixels), k the largest that fits (at least 1),
-// centred, black around it.
+// centred, black around it. The picture is 320 k x 240 k.
 struct Viewport {
   int scale;           // k
   int x, y;            // top left of the picture in the area
@@ -32,6 +32,25 @@ struct Viewport {
 };
 Viewport FitViewport(int areaWidth, int areaHeight);
 
+// The first screen row, from the picture's top, of machine row my (0 to
+// 200): 1.2 k my rounded to the nearest, so rows are 1.2 k tall on average.
+int PictureRowTop(const Viewport& viewport, int my);
+// The machine row under screen row py of the picture (0 <= py < height).
+int MachineRowAt(const Viewport& viewport, int py);
+
 // The screen cell under an area pixel, 1-based; false outside the picture.
 bool CellAt(const Viewport& viewport, int px, int py, std::int16_t& row,
             std::int16_t& col);
+
+// Writes the screen pixels of cells [row0, row0 + rows) x [col0, col0 + cols)
+// (0-based) of the picture, scaled, into an area of 32-bit pixels given as
+// `pitch` pixels a row. `pack` turns a 0xRRGGBB colour into the area's own
+// pixel format.
+struct PixelFormat {
+  int redShift, greenShift, blueShift;
+  std::uint32_t opaque;  // bits set in every pixel (alpha)
+};
+constexpr PixelFormat Xrgb8888 = {16, 8, 0, 0};
+void ScaleCells(const Picture& picture, const Viewport& viewport,
+                const PixelFormat& format, std::uint32_t* area, int pitch,
+                int row0, int col0, int rows, int cols);

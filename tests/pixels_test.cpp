@@ -1,0 +1,274 @@
+// The machine's screen as pixels: glyphs against the console font, colours,
+// the background, and where the picture stands in a window.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "psf_font.h"
+#include "screen/drawing.h"
+#include "screen/headless/headless_console.h"
+#include "screen/pixels/renderer.h"
+
+// Not test_support.h: its Picture of a grid would hide the renderer's.
+namespace {
+
+class Fresh : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetHeadless(1); }
+};
+
+struct ByName {
+  template <typename Param>
+  std::string operator()(const ::testing::TestParamInfo<Param>& param) const {
+    return param.param.name;
+  }
+};
+
+constexpr std::uint32_t BlueRgb = 0x0000AA;
+constexpr std::uint32_t WhiteRgb = 0xFFFFFF;
+
+std::unique_ptr<Picture> Render() {
+  auto picture = std::make_unique<Picture>();
+  RenderScreen(Screen, *picture);
+  return picture;
+}
+
+void PutCode(int row, int col, std::uint8_t code, std::int16_t colour) {
+  SetForeground(colour);
+  PutAt(static_cast<std::int16_t>(row), static_cast<std::int16_t>(col),
+        std::string(1, static_cast<char>(code)));
+}
+
+struct GlyphCase {
+  const char* name;
+  std::uint8_t code;
+};
+
+class FontGlyphCells : public Fresh, public ::testing::WithParamInterface<GlyphCase> {};
+
+// Each pixel of the cell is the glyph's pixel in the console font itself,
+// found through the font's Unicode table: the table in the sources is the
+// font's, and the renderer puts it where the cell is.
+TEST_P(FontGlyphCells, AreTheConsoleFontsPixels) {
+  PsfFont font;
+  std::string error;
+  if (!ReadPsfFont(TORVENHALD_FONT, font, error))
+    GTEST_SKIP() << "the console font is not here (" << error
+                 << "); install console-setup-linux";
+  const GlyphCase c = GetParam();
+  const int glyph = GlyphOfCode(font, c.code);
+  ASSERT_GE(glyph, 0);
+  SetBackground(Blue);
+  PutCode(3, 5, c.code, White);
+  const auto picture = Render();
+  int inked = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool set = (GlyphRow(font, glyph, y) & (0x80 >> x)) != 0;
+      inked += set;
+      EXPECT_EQ(picture->pixels[2 * 8 + y][4 * 8 + x], set ? WhiteRgb : BlueRgb)
+          << "pixel (" << x << ", " << y << ")";
+    }
+  EXPECT_GT(inked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, FontGlyphCells,
+    ::testing::Values(GlyphCase{.name = "LetterA", .code = 'A'},
+                      GlyphCase{.name = "DigitZero", .code = '0'},
+                      GlyphCase{.name = "Ship", .code = 0xDB},
+                      GlyphCase{.name = "Miss", .code = 0xFA},
+                      GlyphCase{.name = "Shade", .code = 0xB1},
+                      GlyphCase{.name = "TopLeftCorner", .code = 0xC9},
+                      GlyphCase{.name = "Vertical", .code = 0xBA},
+                      GlyphCase{.name = "Smiley", .code = 0x01}),
+    ByName{});
+
+using Pixels = Fresh;
+
+struct ColourCase {
+  const char* name;
+  std::int16_t colour;
+  std::uint32_t rgb;
+};
+
+class CellColours : public Fresh, public ::testing::WithParamInterface<ColourCase> {};
+
+// A full block is all ink; the cells around it keep the background.
+TEST_P(CellColours, BlockInItsColourOverTheBackground) {
+  const ColourCase c = GetParam();
+  SetBackground(Blue);
+  PutCode(10, 20, 0xDB, c.colour);
+  const auto picture = Render();
+  for (int y = 8 * 9 - 1; y < 8 * 10 + 1; ++y)
+    for (int x = 8 * 19 - 1; x < 8 * 20 + 1; ++x) {
+      const bool inside = y >= 72 && y < 80 && x >= 152 && x < 160;
+      EXPECT_EQ(picture->pixels[y][x], inside ? c.rgb : BlueRgb) << x << ", " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, CellColours,
+    ::testing::Values(ColourCase{.name = "Black", .colour = 0, .rgb = 0x000000},
+                      ColourCase{.name = "Brown", .colour = 6, .rgb = 0xAA5500},
+                      ColourCase{.name = "LightGrey", .colour = 7, .rgb = 0xAAAAAA},
+                      ColourCase{.name = "DarkGrey", .colour = 8, .rgb = 0x555555},
+                      ColourCase{.name = "LightBlue", .colour = LightBlue, .rgb = 0x5555FF},
+                      ColourCase{.name = "LightRed", .colour = LightRed, .rgb = 0xFF5555},
+                      ColourCase{.name = "Yellow", .colour = Yellow, .rgb = 0xFFFF55},
+                      ColourCase{.name = "White", .colour = White, .rgb = 0xFFFFFF}),
+    ByName{});
+
+// The background is the whole screen's: a change repaints every pixel that
+// is not ink, and no ink.
+TEST_F(Pixels, ChangeOfBackgroundRepaintsTheWholeScreenAndNoInk) {
+  SetBackground(Blue);
+  PutCode(1, 1, 'A', White);
+  PutCode(25, 40, 0xFA, LightRed);
+  const auto before = Render();
+  SetBackground(LightRed);
+  const auto after = Render();
+  int changed = 0;
+  for (int y = 0; y < PixelHeight; ++y)
+    for (int x = 0; x < PixelWidth; ++x) {
+      const std::uint32_t was = before->pixels[y][x];
+      if (was == BlueRgb) {
+        EXPECT_EQ(after->pixels[y][x], 0xFF5555u);
+        ++changed;
+      } else {
+        EXPECT_EQ(after->pixels[y][x], was);
+      }
+    }
+  EXPECT_GT(changed, PixelWidth * PixelHeight - 64);
+}
+
+struct FitCase {
+  const char* name;
+  int width, height;
+  Viewport expected;
+};
+
+class Fits : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(Fits, LargestWholeScaleCentred) {
+  const FitCase c = GetParam();
+  const Viewport v = FitViewport(c.width, c.height);
+  EXPECT_EQ(v.scale, c.expected.scale);
+  EXPECT_EQ(v.x, c.expected.x);
+  EXPECT_EQ(v.y, c.expected.y);
+  EXPECT_EQ(v.width, c.expected.width);
+  EXPECT_EQ(v.height, c.expected.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, Fits,
+    ::testing::Values(
+        FitCase{.name = "Exact", .width = 960, .height = 720,
+                .expected = {.scale = 3, .x = 0, .y = 0, .width = 960, .height = 720}},
+        FitCase{.name = "WideScreen", .width = 1920, .height = 1080,
+                .expected = {.scale = 4, .x = 320, .y = 60, .width = 1280, .height = 960}},
+        FitCase{.name = "TallWindow", .width = 700, .height = 1000,
+                .expected = {.scale = 2, .x = 30, .y = 260, .width = 640, .height = 480}},
+        FitCase{.name = "OnePixelShort", .width = 959, .height = 720,
+                .expected = {.scale = 2, .x = 159, .y = 120, .width = 640, .height = 480}},
+        FitCase{.name = "TooSmallStillOne", .width = 200, .height = 100,
+                .expected = {.scale = 1, .x = -60, .y = -70, .width = 320, .height = 240}}),
+    ByName{});
+
+// Rows of 1.2 k: every screen row belongs to exactly one machine row, and
+// the rows are 1.2 k tall within a pixel.
+TEST(PixelRows, TileThePictureInRowsOfOnePointTwoK) {
+  for (int k = 1; k <= 12; ++k) {
+    const Viewport v = FitViewport(PixelWidth * k, PixelHeight * 6 / 5 * k);
+    ASSERT_EQ(v.scale, k);
+    EXPECT_EQ(PictureRowTop(v, 0), 0);
+    EXPECT_EQ(PictureRowTop(v, PixelHeight), v.height);
+    for (int my = 0; my < PixelHeight; ++my) {
+      const int top = PictureRowTop(v, my), bottom = PictureRowTop(v, my + 1);
+      EXPECT_GE((bottom - top) * 10, 12 * k - 10) << "k " << k << " row " << my;
+      EXPECT_LE((bottom - top) * 10, 12 * k + 10) << "k " << k << " row " << my;
+      for (int py = top; py < bottom; ++py) ASSERT_EQ(MachineRowAt(v, py), my) << "k " << k;
+    }
+  }
+}
+
+struct CellCase {
+  const char* name;
+  int px, py;
+  bool inside;
+  std::int16_t row = 0, col = 0;
+};
+
+class PointerCells : public ::testing::TestWithParam<CellCase> {};
+
+// In a 1000 x 800 window: k 3, the picture at (20, 40), cells 24 x 28.8.
+TEST_P(PointerCells, UnderThePointer) {
+  const CellCase c = GetParam();
+  const Viewport v = FitViewport(1000, 800);
+  std::int16_t row = -1, col = -1;
+  ASSERT_EQ(CellAt(v, c.px, c.py, row, col), c.inside);
+  if (!c.inside) return;
+  EXPECT_EQ(row, c.row);
+  EXPECT_EQ(col, c.col);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, PointerCells,
+    ::testing::Values(
+        CellCase{.name = "TopLeft", .px = 20, .py = 40, .inside = true, .row = 1, .col = 1},
+        CellCase{.name = "BottomRight", .px = 979, .py = 759, .inside = true, .row = 25, .col = 40},
+        CellCase{.name = "LastOfFirstCell", .px = 43, .py = 40 + 28, .inside = true, .row = 1, .col = 1},
+        CellCase{.name = "FirstOfSecondCell", .px = 44, .py = 40 + 29, .inside = true, .row = 2, .col = 2},
+        CellCase{.name = "LeftBorder", .px = 19, .py = 400, .inside = false},
+        CellCase{.name = "AboveThePicture", .px = 500, .py = 39, .inside = false},
+        CellCase{.name = "RightBorder", .px = 980, .py = 400, .inside = false},
+        CellCase{.name = "BelowThePicture", .px = 500, .py = 760, .inside = false}),
+    ByName{});
+
+// Scaled into a window and sampled back at each machine pixel's rows, the
+// picture comes back whole, and the black around it stays untouched.
+TEST_F(Pixels, ScaledPictureSamplesBackAndKeepsTheBorder) {
+  SetBackground(Blue);
+  for (int r = 1; r <= ScreenRows; ++r)
+    for (int c = 1; c <= ScreenCols; ++c)
+      PutCode(r, c, static_cast<std::uint8_t>(r * 40 + c), static_cast<std::int16_t>((r + c) % 16));
+  const auto picture = Render();
+  const int width = 1000, height = 800;
+  const Viewport v = FitViewport(width, height);
+  std::vector<std::uint32_t> area(static_cast<std::size_t>(width) * height, 0x12345678);
+  ScaleCells(*picture, v, Xrgb8888, area.data(), width, 0, 0, ScreenRows, ScreenCols);
+  for (int py = 0; py < height; ++py)
+    for (int px = 0; px < width; ++px) {
+      const std::uint32_t got = area[static_cast<std::size_t>(py) * width + px];
+      const int x = px - v.x, y = py - v.y;
+      if (x < 0 || y < 0 || x >= v.width || y >= v.height) {
+        ASSERT_EQ(got, 0x12345678u) << px << ", " << py;
+        continue;
+      }
+      ASSERT_EQ(got, picture->pixels[MachineRowAt(v, y)][x / v.scale]) << px << ", " << py;
+    }
+}
+
+// Redrawing some cells writes their pixels and nothing beside them.
+TEST_F(Pixels, ScalingSomeCellsWritesOnlyThem) {
+  SetBackground(Blue);
+  const auto picture = Render();
+  const int width = 960, height = 720;
+  const Viewport v = FitViewport(width, height);
+  std::vector<std::uint32_t> area(static_cast<std::size_t>(width) * height, 0);
+  ScaleCells(*picture, v, {.redShift = 0, .greenShift = 8, .blueShift = 16, .opaque = 0xFF000000},
+             area.data(), width, 4, 10, 2, 3);
+  for (int py = 0; py < height; ++py)
+    for (int px = 0; px < width; ++px) {
+      std::int16_t row = 0, col = 0;
+      ASSERT_TRUE(CellAt(v, px, py, row, col));
+      const bool drawn = row >= 5 && row <= 6 && col >= 11 && col <= 13;
+      ASSERT_EQ(area[static_cast<std::size_t>(py) * width + px], drawn ? 0xFFAA0000u : 0u)
+          << px << ", " << py;
+    }
+}
+
+}  // namespace
