@@ -17,7 +17,6 @@ export const Blue = 0x0000aa;
 export const LightBlue = 0x5555ff;
 export const LightRed = 0xff5555;
 export const Yellow = 0xffff55;
-export const White = 0xffffff;
 
 // Code-page-437 characters of the board.
 export const GlyphMiss = 0xfa;
