@@ -1,6 +1,9 @@
 #include "battle/targeting.h"
 
+#include <bit>
+
 #include "battle/shots.h"
+#include "battle/target_board.h"
 #include "fleet/grids.h"
 #include "screen/console.h"
 
@@ -45,103 +48,108 @@ void TallySunkShips() {
   LargestAfloat = LongestUncounted(LargestAfloat);
 }
 
-// One row (dr, dc = 0, 1) or column (1, 0) from its first cell (row, col):
-// a run of hits at least LargestAfloat long that a non-hit cell ends gets
-// that cell and the cell before the run blocked. A run that reaches the edge
-// is never ended, so it is left alone.
-static void BlockLineRunEnds(int row, int col, int dr, int dc) {
-  int length = 0, firstRow = 0, firstCol = 0;
-  for (int i = 0; i < 10; ++i, row += dr, col += dc) {
-    if (PlayerGrid(row, col) == Hit) {
-      if (length == 0) {
-        firstRow = row;
-        firstCol = col;
-      }
-      ++length;
-      continue;
-    }
-    if (length >= LargestAfloat) {
-      BlockIfEmpty(row, col);
-      if (length > 0) BlockIfEmpty(firstRow - dr, firstCol - dc);
-    }
-    length = 0;
+// The cells to block in one row or column, given as bits of its cells: the
+// cells just beyond each run of hits at least `length` long that a cell of
+// the line ends. A run that reaches the line's last cell is never ended, so
+// it is left alone. With `length` 0 every cell but the hits.
+static unsigned RunEndsOfLine(unsigned hits, int length) {
+  constexpr unsigned Line = 0x3FF, LastCell = 0x200;
+  if (length == 0) return Line & ~hits;
+  if ((hits & LastCell) != 0)
+    hits &= (1u << std::bit_width(Line & ~hits)) - 1;
+  if (hits == 0) return 0;
+  unsigned lastCells = hits, firstCells = hits;
+  for (int i = 1; i < length; ++i) {
+    lastCells &= hits << i;
+    firstCells &= hits >> i;
   }
+  lastCells &= ~(hits >> 1);
+  firstCells &= ~(hits << 1);
+  return ((lastCells << 1) | (firstCells >> 1)) & Line;
+}
+
+// The blocking of BlockRunEnds on the board, which holds PlayerGrid: the
+// rows and the columns alike, as only Empty cells turn Blocked and the runs
+// are made of hits alone.
+static void BlockBoardRunEnds() {
+  unsigned blocked[10];
+  for (int r = 0; r < 10; ++r)
+    blocked[r] = RunEndsOfLine(Board.hitRows[r], LargestAfloat) & Board.emptyRows[r];
+  for (int c = 0; c < 10; ++c)
+    for (unsigned rows = RunEndsOfLine(Board.hitCols[c], LargestAfloat) &
+                         Board.emptyCols[c];
+         rows != 0; rows &= rows - 1)
+      blocked[std::countr_zero(rows)] |= 1u << c;
+  bool any = false;
+  for (int r = 0; r < 10; ++r)
+    for (unsigned cols = blocked[r]; cols != 0; cols &= cols - 1) {
+      SetBoardCell(r + 1, std::countr_zero(cols) + 1, Blocked);
+      any = true;
+    }
+  if (any) SyncTargetBoard();
 }
 
 void BlockRunEnds() {
   PlayerGridToWork();
   TallySunkShips();
-  for (int r = 1; r <= 10; ++r) BlockLineRunEnds(r, 1, 0, 1);
-  for (int c = 1; c <= 10; ++c) BlockLineRunEnds(1, c, 1, 0);
+  SyncTargetBoard();
+  BlockBoardRunEnds();
 }
 
-// Open cells from (row, col) along (dr, dc), the cell itself included.
-static int OpenFrom(int row, int col, int dr, int dc) {
-  int count = 0;
-  while (OnGrid(row, col) && !IsResolved(PlayerGrid(row, col))) {
-    ++count;
-    row += dr;
-    col += dc;
+static int CountBits(unsigned bits) {
+  int n = 0;
+  for (; bits != 0; bits &= bits - 1) ++n;
+  return n;
+}
+
+// TallySunkShips from the board, for hits that lie in straight lines of at
+// most 4 cells, none touching another by a side, as the hits on a fleet
+// always do: each line is then counted once, by its length. Gives false and
+// counts nothing for any other hits.
+static bool TallyStraightLines() {
+  const std::uint16_t* hits = Board.hitRows;
+  int lone = 0, atLeast[5] = {};
+  for (int r = 0; r < 10; ++r) {
+    const unsigned row = hits[r];
+    if (row == 0) continue;
+    const unsigned above = r > 0 ? hits[r - 1] : 0u;
+    const auto below = [&](int n) { return r + n < 10 ? unsigned{hits[r + n]} : 0u; };
+    const unsigned across = row & (row << 1 | row >> 1);
+    const unsigned down = row & (above | below(1));
+    if ((across & down) != 0 || (row & row >> 1 & row >> 2 & row >> 3 & row >> 4) != 0 ||
+        (row & below(1) & below(2) & below(3) & below(4)) != 0)
+      return false;
+    lone += CountBits(row & ~across & ~down);
+    unsigned acrossFrom = row & ~(row << 1), downFrom = row & ~above;
+    for (int n = 1; n < 4; ++n) {
+      acrossFrom &= row >> n;
+      downFrom &= below(n);
+      atLeast[n + 1] += CountBits(acrossFrom | downFrom);
+    }
   }
-  return count;
-}
-
-static bool IsHit(int row, int col) {
-  return OnGrid(row, col) && PlayerGrid(row, col) == Hit;
+  ShipTally[1] = static_cast<std::int16_t>(lone);
+  for (int length = 2; length <= 4; ++length)
+    ShipTally[length] = static_cast<std::int16_t>(
+        atLeast[length] - (length < 4 ? atLeast[length + 1] : 0));
+  LargestAfloat = LongestUncounted(LargestAfloat);
+  return true;
 }
 
 std::int16_t ScoreTargets() {
-  BlockRunEnds();
-  // An open cell lies in one stretch of open cells across its row and one
-  // down its column; its four counts are its distances to the stretches'
-  // ends, itself included. Each stretch's ends are found once, as the scan
-  // enters it: rowLast and colLast[c] are the last cells of the stretches
-  // entered so far, so a cell beyond them starts a new one.
-  int rowFirst = 0, colFirst[11] = {}, colLast[11] = {};
-  int best = 0;
-  for (int r = 1; r <= 10; ++r) {
-    int rowLast = 0;
-    for (int c = 1; c <= 10; ++c) {
-      if (IsResolved(PlayerGrid(r, c))) {
-        WorkGrid(r, c) = 0;
-        continue;
-      }
-      if (c > rowLast) {
-        rowFirst = c;
-        rowLast = c + OpenFrom(r, c, 0, 1) - 1;
-      }
-      if (r > colLast[c]) {
-        colFirst[c] = r;
-        colLast[c] = r + OpenFrom(r, c, 1, 0) - 1;
-      }
-      const int up = r - colFirst[c] + 1, down = colLast[c] - r + 1;
-      const int left = c - rowFirst + 1, right = rowLast - c + 1;
-      // Beside a hit outranks everything else; then the number of stretches
-      // of open cells through this cell that could hold a ship.
-      const int bonus = IsHit(r, c - 1) || IsHit(r, c + 1) ||
-                                IsHit(r - 1, c) || IsHit(r + 1, c)
-                            ? 60
-                            : 0;
-      const int score = up * down + left * right + bonus;
-      WorkGrid(r, c) = static_cast<float>(score);
-      if (score > best) best = score;
-    }
-  }
-  return static_cast<std::int16_t>(best);
+  SyncTargetBoard();
+  if (TallyStraightLines())
+    BlockBoardRunEnds();
+  else
+    BlockRunEnds();
+  WorkGrid = Board.scores;
+  return BestScore();
 }
 
 std::int16_t ComputerFire() {
   const std::int16_t best = ScoreTargets();
-  std::int16_t ties = 0;
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c)
-      if (WorkGrid(r, c) == best) ++ties;
   // Ties are broken at random, by position in row-major order.
-  std::int16_t k = RandomUpTo(ties);
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c)
-      if (WorkGrid(r, c) == best && --k == 0)
-        return FireAtPlayer(static_cast<std::int16_t>(c),
-                            static_cast<std::int16_t>(r));
-  return 0;  // unreachable: k starts within 1 to the number of ties
+  const std::int16_t k = RandomUpTo(CellsScoring(best));
+  const int cell = NthCellScoring(best, k);
+  return FireAtPlayer(static_cast<std::int16_t>(cell % 10 + 1),
+                      static_cast<std::int16_t>(cell / 10 + 1));
 }

@@ -21,10 +21,20 @@ void PutLine(std::string_view text) {
   Screen.col = 1;
 }
 
+// Digits from the right into a field of its own: DrawGrids writes two
+// numbers after every shot, and a std::string for each cost more than the
+// write.
 void PutNumber3(std::int16_t n) {
-  std::string field = std::to_string(n);
-  if (field.size() < 3) field.insert(0, 3 - field.size(), ' ');
-  PutText(field);
+  char field[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  int start = sizeof field;
+  int magnitude = n < 0 ? -n : n;
+  do {
+    field[--start] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (n < 0) field[--start] = '-';
+  if (start > static_cast<int>(sizeof field) - 3) start = sizeof field - 3;
+  PutText(std::string_view(field + start, sizeof field - static_cast<std::size_t>(start)));
 }
 
 float UnitFromBits(std::uint64_t bits) {
