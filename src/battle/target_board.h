@@ -1,11 +1,13 @@
 // What the computer knows of the player's grid, kept from one shot to the
 // next so that a shot works out only what changed: the grid as bit rows and
-// bit columns, every cell's score, and the cells grouped by score.
+// bit columns, the lines of hits, every cell's score, and the cells grouped
+// by score.
 //
 // The board is made from PlayerGrid alone, and every sync compares PlayerGrid
 // with the copy the board was made from: whatever changed the grid (a shot, a
 // new game, erased records, a test), the change is taken in before the board
-// is used, so the board never answers for a grid that is gone.
+// is used, so the board never answers for a grid that is gone. After a sync,
+// the board is exactly what RebuildTargetBoard makes of the same grid.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +23,20 @@ struct TargetBoard {
   // c - 1 is the same cell of a column.
   std::uint16_t hitRows[10], openRows[10], emptyRows[10];
   std::uint16_t hitCols[10], openCols[10], emptyCols[10];
-  // Rows and columns whose cells' scores are still to be worked out.
-  std::uint16_t staleRows, staleCols;
+  // Between the taking in and the working out: the cells whose scores are
+  // to be worked out again, four bit rows of 16 bits to a word, and the rows
+  // and columns where a hit came or went, as bits.
+  std::uint64_t stale[3];
+  std::uint16_t hitMovedRows, hitMovedCols;
+  // The lines of hits. `straight`: they are straight lines of at most 4
+  // cells, none touching another by a side, as the hits on a fleet always
+  // are; `tally` then counts them by length, 1 to 4, as TallySunkShips does.
+  bool straight;
+  std::int16_t tally[5];
+  // The cells of each row and column that BlockRunEnds blocks, when they are
+  // Empty, while LargestAfloat is runEndsLength (-1 before the first shot).
+  std::int16_t runEndsLength;
+  std::uint16_t rowRunEnds[10], colRunEnds[10];
   Grid<float> scores;  // what ScoreTargets leaves in WorkGrid
   // The same scores by cell index, (r - 1) * 10 + c - 1: row-major order.
   std::uint8_t score[100];
@@ -36,12 +50,15 @@ struct TargetBoard {
 extern TargetBoard Board;
 
 // Takes in every cell of PlayerGrid that differs from Board.seen, then works
-// out the scores of the rows and columns that changed.
+// out again what those cells change: the scores of the cells in their open
+// stretches and beside them, and the lines of hits when a hit came or went.
 void SyncTargetBoard();
-// The board taken in afresh from PlayerGrid, as at the first sync.
+// The board made afresh from PlayerGrid, as at the first sync.
 void RebuildTargetBoard();
-// Sets a cell of PlayerGrid and of the board alike; the scores follow at the
-// next sync.
+// The run ends worked out for LargestAfloat `length`, 0 to 11.
+void WorkOutRunEnds(std::int16_t length);
+// Sets a cell of PlayerGrid and of the board alike; what it changes is worked
+// out at the next sync.
 void SetBoardCell(int row, int col, std::int16_t code);
 // The best score any cell holds.
 std::int16_t BestScore();
@@ -49,3 +66,7 @@ std::int16_t BestScore();
 std::int16_t CellsScoring(std::int16_t score);
 // The index of the k-th cell (from 1) holding `score`, in row-major order.
 int NthCellScoring(std::int16_t score, std::int16_t k);
+// The cells just beyond the runs of hits in one row or column, given as bits
+// of its cells, that BlockRunEnds blocks, when they are Empty, while
+// LargestAfloat is `length` (0 to 11).
+unsigned RunEndsOfLine(unsigned hits, int length);

@@ -48,45 +48,28 @@ void TallySunkShips() {
   LargestAfloat = LongestUncounted(LargestAfloat);
 }
 
-// The cells to block in one row or column, given as bits of its cells: the
-// cells just beyond each run of hits at least `length` long that a cell of
-// the line ends. A run that reaches the line's last cell is never ended, so
-// it is left alone. With `length` 0 every cell but the hits.
-static unsigned RunEndsOfLine(unsigned hits, int length) {
-  constexpr unsigned Line = 0x3FF, LastCell = 0x200;
-  if (length == 0) return Line & ~hits;
-  if ((hits & LastCell) != 0)
-    hits &= (1u << std::bit_width(Line & ~hits)) - 1;
-  if (hits == 0) return 0;
-  unsigned lastCells = hits, firstCells = hits;
-  for (int i = 1; i < length; ++i) {
-    lastCells &= hits << i;
-    firstCells &= hits >> i;
-  }
-  lastCells &= ~(hits >> 1);
-  firstCells &= ~(hits << 1);
-  return ((lastCells << 1) | (firstCells >> 1)) & Line;
-}
-
-// The blocking of BlockRunEnds on the board, which holds PlayerGrid: the
-// rows and the columns alike, as only Empty cells turn Blocked and the runs
-// are made of hits alone.
+// The blocking of BlockRunEnds, on the board, which holds PlayerGrid. The
+// rows and the columns are blocked alike, as only Empty cells turn Blocked
+// and the runs are made of hits alone.
 static void BlockBoardRunEnds() {
-  unsigned blocked[10];
+  // Only a test sets LargestAfloat outside 0 to 4; a run is never longer
+  // than the grid.
+  const int length = LargestAfloat < 0 ? 0 : LargestAfloat > 11 ? 11 : LargestAfloat;
+  WorkOutRunEnds(static_cast<std::int16_t>(length));
+  // Mostly nothing is left to block: one test for the whole grid.
+  unsigned any = 0;
+  for (int i = 0; i < 10; ++i)
+    any |= (Board.rowRunEnds[i] & Board.emptyRows[i]) | (Board.colRunEnds[i] & Board.emptyCols[i]);
+  if (any == 0) return;
   for (int r = 0; r < 10; ++r)
-    blocked[r] = RunEndsOfLine(Board.hitRows[r], LargestAfloat) & Board.emptyRows[r];
-  for (int c = 0; c < 10; ++c)
-    for (unsigned rows = RunEndsOfLine(Board.hitCols[c], LargestAfloat) &
-                         Board.emptyCols[c];
-         rows != 0; rows &= rows - 1)
-      blocked[std::countr_zero(rows)] |= 1u << c;
-  bool any = false;
-  for (int r = 0; r < 10; ++r)
-    for (unsigned cols = blocked[r]; cols != 0; cols &= cols - 1) {
+    for (unsigned cols = Board.rowRunEnds[r] & Board.emptyRows[r]; cols != 0;
+         cols &= cols - 1)
       SetBoardCell(r + 1, std::countr_zero(cols) + 1, Blocked);
-      any = true;
-    }
-  if (any) SyncTargetBoard();
+  for (int c = 0; c < 10; ++c)
+    for (unsigned rows = Board.colRunEnds[c] & Board.emptyCols[c]; rows != 0;
+         rows &= rows - 1)
+      SetBoardCell(std::countr_zero(rows) + 1, c + 1, Blocked);
+  SyncTargetBoard();
 }
 
 void BlockRunEnds() {
@@ -96,51 +79,17 @@ void BlockRunEnds() {
   BlockBoardRunEnds();
 }
 
-static int CountBits(unsigned bits) {
-  int n = 0;
-  for (; bits != 0; bits &= bits - 1) ++n;
-  return n;
-}
-
-// TallySunkShips from the board, for hits that lie in straight lines of at
-// most 4 cells, none touching another by a side, as the hits on a fleet
-// always do: each line is then counted once, by its length. Gives false and
-// counts nothing for any other hits.
-static bool TallyStraightLines() {
-  const std::uint16_t* hits = Board.hitRows;
-  int lone = 0, atLeast[5] = {};
-  for (int r = 0; r < 10; ++r) {
-    const unsigned row = hits[r];
-    if (row == 0) continue;
-    const unsigned above = r > 0 ? hits[r - 1] : 0u;
-    const auto below = [&](int n) { return r + n < 10 ? unsigned{hits[r + n]} : 0u; };
-    const unsigned across = row & (row << 1 | row >> 1);
-    const unsigned down = row & (above | below(1));
-    if ((across & down) != 0 || (row & row >> 1 & row >> 2 & row >> 3 & row >> 4) != 0 ||
-        (row & below(1) & below(2) & below(3) & below(4)) != 0)
-      return false;
-    lone += CountBits(row & ~across & ~down);
-    unsigned acrossFrom = row & ~(row << 1), downFrom = row & ~above;
-    for (int n = 1; n < 4; ++n) {
-      acrossFrom &= row >> n;
-      downFrom &= below(n);
-      atLeast[n + 1] += CountBits(acrossFrom | downFrom);
-    }
-  }
-  ShipTally[1] = static_cast<std::int16_t>(lone);
-  for (int length = 2; length <= 4; ++length)
-    ShipTally[length] = static_cast<std::int16_t>(
-        atLeast[length] - (length < 4 ? atLeast[length + 1] : 0));
-  LargestAfloat = LongestUncounted(LargestAfloat);
-  return true;
-}
-
 std::int16_t ScoreTargets() {
   SyncTargetBoard();
-  if (TallyStraightLines())
+  if (Board.straight) {
+    // What TallySunkShips gives for such lines, without the copy to WorkGrid
+    // that the scores overwrite.
+    for (int length = 1; length <= 4; ++length) ShipTally[length] = Board.tally[length];
+    LargestAfloat = LongestUncounted(LargestAfloat);
     BlockBoardRunEnds();
-  else
+  } else {
     BlockRunEnds();
+  }
   WorkGrid = Board.scores;
   return BestScore();
 }

@@ -21,20 +21,19 @@ void PutLine(std::string_view text) {
   Screen.col = 1;
 }
 
-// Digits from the right into a field of its own: DrawGrids writes two
-// numbers after every shot, and a std::string for each cost more than the
-// write.
 void PutNumber3(std::int16_t n) {
-  char field[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  int start = sizeof field;
-  int magnitude = n < 0 ? -n : n;
-  do {
-    field[--start] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (n < 0) field[--start] = '-';
-  if (start > static_cast<int>(sizeof field) - 3) start = sizeof field - 3;
-  PutText(std::string_view(field + start, sizeof field - static_cast<std::size_t>(start)));
+  // Without a std::string for the numbers the game writes, 0 to 999:
+  // DrawGrids writes two of them after every shot.
+  if (n >= 0 && n <= 999) {
+    const char field[3] = {n >= 100 ? static_cast<char>('0' + n / 100) : ' ',
+                           n >= 10 ? static_cast<char>('0' + n / 10 % 10) : ' ',
+                           static_cast<char>('0' + n % 10)};
+    PutText(std::string_view(field, sizeof field));
+    return;
+  }
+  std::string field = std::to_string(n);
+  if (field.size() < 3) field.insert(0, 3 - field.size(), ' ');
+  PutText(field);
 }
 
 float UnitFromBits(std::uint64_t bits) {

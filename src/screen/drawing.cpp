@@ -39,17 +39,27 @@ static char ShotGlyph(std::int16_t code) {
   return GlyphBlank;
 }
 
-// DrawGrids works on eight cells of a grid row at a time, as 16-bit lanes:
-// it runs after every shot, and cell by cell it cost more than the computer's
-// choice of target. A lane holds a cell code in and a screen cell out.
+// DrawGrids works on eight cells at a time, as 16-bit lanes: it runs after
+// every shot, and cell by cell it cost more than the computer's choice of
+// target. A lane holds a cell code in and a screen cell out.
 using Lanes = std::int16_t __attribute__((vector_size(16)));
 constexpr int LaneCount = 8;
+// A grid's 100 cells in groups of eight; the last group starts at cell 92,
+// so its first four lanes were in the group before.
+constexpr int Groups = 13;
+constexpr int LastGroup = 100 - LaneCount;
+
+static int GroupStart(int group) {
+  return group == Groups - 1 ? LastGroup : group * LaneCount;
+}
 
 static Lanes LoadLanes(const void* from) {
   Lanes lanes;
   std::memcpy(&lanes, from, sizeof lanes);
   return lanes;
 }
+
+static void StoreLanes(void* to, Lanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
 
 // A screen cell as a lane holds it, whatever the byte order.
 static std::int16_t CellLane(char glyph, std::uint8_t colour) {
@@ -60,65 +70,78 @@ static std::int16_t CellLane(char glyph, std::uint8_t colour) {
   return lane;
 }
 
-// What DrawGrids writes for a grid's cells, in the current colour.
-struct GridCells {
-  std::int16_t miss, hit, ship, blank;
+// One grid on the screen: its cells as lanes, row by row, and how many of
+// them hold a ship and a hit.
+struct GridOnScreen {
+  std::int16_t cells[100];
+  int ships, hits;
 };
 
-// The screen cells of eight codes; a lane of `ships` keeps what `shown` holds.
-static Lanes CellsOf(Lanes codes, const GridCells& cells, Lanes ships, Lanes shown) {
-  const Lanes miss = codes == Miss, hit = codes == Hit;
-  const Lanes blank = ~(miss | hit | ships);
-  return (miss & cells.miss) | (hit & cells.hit) | (blank & cells.blank) | (ships & shown);
+// The screen cells of a grid's codes in the current colour. A ship shows as
+// `shipShown`, or, when hidden, as what `drawn.cells` holds already.
+static void DrawCells(const Grid<std::int16_t>& grid, bool shipHidden,
+                      GridOnScreen& drawn) {
+  const std::uint8_t colour = Screen.foreground;
+  const std::int16_t blank = CellLane(GlyphBlank, colour);
+  // Each glyph as its difference from a blank, so that a lane that is none
+  // of them stays blank.
+  const std::int16_t miss = static_cast<std::int16_t>(CellLane(GlyphMiss, colour) ^ blank);
+  const std::int16_t hit = static_cast<std::int16_t>(CellLane(GlyphHit, colour) ^ blank);
+  const std::int16_t ship = static_cast<std::int16_t>(CellLane(GlyphShip, colour) ^ blank);
+  const Lanes inLastGroup = {0, 0, 0, 0, -1, -1, -1, -1};
+  Lanes ships{}, hits{};
+  for (int group = 0; group < Groups; ++group) {
+    const int start = GroupStart(group);
+    const Lanes codes = LoadLanes(&grid.cells[0][0] + start);
+    const Lanes isMiss = codes == Miss, isHit = codes == Hit, isShip = codes == Ship;
+    const Lanes counted = group == Groups - 1 ? inLastGroup : Lanes{} - 1;
+    ships -= isShip & counted;
+    hits -= isHit & counted;
+    const Lanes shipLanes =
+        shipHidden ? LoadLanes(&drawn.cells[start]) ^ blank : Lanes{} + ship;
+    StoreLanes(&drawn.cells[start],
+               blank ^ (isMiss & miss) ^ (isHit & hit) ^ (isShip & shipLanes));
+  }
+  drawn.ships = drawn.hits = 0;
+  for (int i = 0; i < LaneCount; ++i) {
+    drawn.ships += ships[i];
+    drawn.hits += hits[i];
+  }
+}
+
+// The grid's rows, from or to the screen, from column `left` + 1 on.
+static void ReadRows(int left, GridOnScreen& grid) {
+  for (int r = 1; r <= 10; ++r)
+    std::memcpy(&grid.cells[(r - 1) * 10], &Screen.cells[r + GridTop - 1][left],
+                10 * sizeof(ScreenCell));
+}
+
+static void WriteRows(int left, const GridOnScreen& grid) {
+  for (int r = 1; r <= 10; ++r)
+    std::memcpy(&Screen.cells[r + GridTop - 1][left], &grid.cells[(r - 1) * 10],
+                10 * sizeof(ScreenCell));
 }
 
 void DrawGrids() {
-  const std::uint8_t colour = Screen.foreground;
-  const GridCells cells{CellLane(GlyphMiss, colour), CellLane(GlyphHit, colour),
-                        CellLane(GlyphShip, colour), CellLane(GlyphBlank, colour)};
-  const Lanes shipCells = Lanes{} + cells.ship;
-  // A row is two overlapping groups of eight, cells 1-8 and 3-10; only the
-  // last two lanes of the second are new to the counts.
-  constexpr int Second = 10 - LaneCount;
-  const Lanes newInSecond = {0, 0, 0, 0, 0, 0, -1, -1};
-  Lanes intactPlayer{}, intactComputer{}, hitsOnPlayer{}, hitsOnComputer{};
-  for (int r = 1; r <= 10; ++r) {
-    ScreenCell* const line = Screen.cells[r + GridTop - 1];
-    for (int from = 0; from <= Second; from += Second) {
-      const Lanes counted = from == 0 ? Lanes{} - 1 : newInSecond;
-      const Lanes mine = LoadLanes(&PlayerGrid.cells[r - 1][from]);
-      const Lanes myShips = mine == Ship;
-      intactPlayer -= myShips & counted;
-      hitsOnPlayer -= (mine == Hit) & counted;
-      const Lanes left = CellsOf(mine, cells, myShips, shipCells);
-      std::memcpy(&line[PlayerGridLeft + from], &left, sizeof left);
+  GridOnScreen mine, theirs;
+  DrawCells(PlayerGrid, false, mine);
+  WriteRows(PlayerGridLeft, mine);
+  // A hidden ship prints nothing at all: the cell keeps what it shows.
+  const bool hidden = GameState == 0;
+  if (hidden) ReadRows(ComputerGridLeft, theirs);
+  DrawCells(ComputerGrid, hidden, theirs);
+  WriteRows(ComputerGridLeft, theirs);
 
-      const Lanes theirs = LoadLanes(&ComputerGrid.cells[r - 1][from]);
-      const Lanes theirShips = theirs == Ship;
-      intactComputer -= theirShips & counted;
-      hitsOnComputer -= (theirs == Hit) & counted;
-      // A hidden ship prints nothing at all: the cell keeps what it shows.
-      ScreenCell* const right = &line[ComputerGridLeft + from];
-      const Lanes shown = GameState != 0 ? shipCells : LoadLanes(right);
-      const Lanes drawn = CellsOf(theirs, cells, theirShips, shown);
-      std::memcpy(right, &drawn, sizeof drawn);
-    }
-  }
-  const auto total = [](Lanes lanes) {
-    int sum = 0;
-    for (int i = 0; i < LaneCount; ++i) sum += lanes[i];
-    return sum;
-  };
   MoveTo(3, 12);
-  PutNumber3(static_cast<std::int16_t>(total(hitsOnPlayer)));
+  PutNumber3(static_cast<std::int16_t>(mine.hits));
   MoveTo(3, 26);
-  PutNumber3(static_cast<std::int16_t>(total(hitsOnComputer)));
+  PutNumber3(static_cast<std::int16_t>(theirs.hits));
 
   // A decided game stays decided until the next game: a player who has lost
   // must not turn the loss into a win by firing on at the revealed fleet.
   if (GameState != 0) return;
-  if (total(intactPlayer) == 0) GameState = -1;
-  if (total(intactComputer) == 0) GameState = 1;
+  if (mine.ships == 0) GameState = -1;
+  if (theirs.ships == 0) GameState = 1;
 }
 
 void ShowCursor(std::int16_t x, std::int16_t y) {
