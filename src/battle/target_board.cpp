@@ -254,3 +254,16 @@ int NthCellScoring(std::int16_t score, std::int16_t k) {
   }
   return -1;
 }
+
+bool TargetBoardIsAsRebuilt() {
+  if (!Board.built) return true;
+  const TargetBoard kept = Board;
+  const Grid<std::int16_t> grid = PlayerGrid;
+  PlayerGrid = kept.seen;
+  RebuildTargetBoard();
+  if (kept.runEndsLength >= 0) WorkOutRunEnds(kept.runEndsLength);
+  const bool same = Board == kept;
+  Board = kept;
+  PlayerGrid = grid;
+  return same;
+}

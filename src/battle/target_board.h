@@ -70,3 +70,7 @@ int NthCellScoring(std::int16_t score, std::int16_t k);
 // of its cells, that BlockRunEnds blocks, when they are Empty, while
 // LargestAfloat is `length` (0 to 11).
 unsigned RunEndsOfLine(unsigned hits, int length);
+// True when the board is what RebuildTargetBoard makes of the grid it was
+// made from, run ends included: the recount that the tests and the fuzzer
+// make after every shot. Leaves the board and PlayerGrid as they were.
+bool TargetBoardIsAsRebuilt();
