@@ -30,20 +30,28 @@ static constexpr auto Stretches = [] {
 
 constexpr int Beside = 60;
 
+// The procedures below do without branches where they can: which cells a
+// shot changes cannot be foreseen, and a mispredicted branch costs more than
+// the work.
 static void PutBit(std::uint16_t& bits, unsigned bit, bool on) {
   bits = static_cast<std::uint16_t>((bits & ~bit) | (on ? bit : 0u));
 }
 
-// The stretch of set bits of `line` through bit i; none when i is clear.
-// Without branches, as are the procedures below where they can be: which
-// cells a shot changes cannot be foreseen, and a mispredicted branch costs
-// more than the work.
+// The stretch of set bits of `line` through bit i, which is set.
 static unsigned StretchThrough(unsigned line, int i) {
-  const unsigned through = 0u - (line >> i & 1);
   const int end = i + std::countr_one(line >> i);
   const int first = std::bit_width(~line & ((1u << i) - 1));
-  return ((1u << end) - 1) & ~((1u << first) - 1) & through;
+  return ((1u << end) - 1) & ~((1u << first) - 1);
 }
+
+// Spread[rows]: bit 16 k for each bit k of four rows, a column of Board.stale.
+static constexpr auto Spread = [] {
+  std::array<std::uint64_t, 16> table{};
+  for (unsigned rows = 0; rows < 16; ++rows)
+    for (int k = 0; k < 4; ++k)
+      if ((rows >> k & 1) != 0) table[rows] |= std::uint64_t{1} << (16 * k);
+  return table;
+}();
 
 // Board.stale holds four rows to a word, sixteen bits to a row.
 static void MarkStale(int r, unsigned cols) {
@@ -58,9 +66,11 @@ static void TakeCell(int r, int c, std::int16_t code) {
   const bool hit = code == Hit, open = !IsResolved(code), empty = code == Empty;
   const bool hitMoved = ((Board.hitRows[r] & inRow) != 0) != hit;
   const unsigned beside = hitMoved ? 0x3FFu : 0u;
-  unsigned acrossStale = StretchThrough(Board.openRows[r], c) | inRow |
-                         (beside & (inRow << 1 | inRow >> 1));
-  unsigned downStale = StretchThrough(Board.openCols[c], r) | inCol |
+  // Only this cell's bit changes, so the stretches through it before and
+  // after together are the stretch through it with the cell taken as open.
+  const unsigned acrossStale = StretchThrough(Board.openRows[r] | inRow, c) |
+                               (beside & (inRow << 1 | inRow >> 1));
+  unsigned downStale = StretchThrough(Board.openCols[c] | inCol, r) |
                        (beside & (inCol << 1 | inCol >> 1));
   PutBit(Board.hitRows[r], inRow, hit);
   PutBit(Board.openRows[r], inRow, open);
@@ -68,13 +78,12 @@ static void TakeCell(int r, int c, std::int16_t code) {
   PutBit(Board.hitCols[c], inCol, hit);
   PutBit(Board.openCols[c], inCol, open);
   PutBit(Board.emptyCols[c], inCol, empty);
-  acrossStale |= StretchThrough(Board.openRows[r], c);
-  downStale |= StretchThrough(Board.openCols[c], r);
   Board.seen.cells[r][c] = code;
   Board.hitMovedRows = static_cast<std::uint16_t>(Board.hitMovedRows | (hitMoved ? inCol : 0u));
   Board.hitMovedCols = static_cast<std::uint16_t>(Board.hitMovedCols | (hitMoved ? inRow : 0u));
   MarkStale(r, acrossStale);
-  for (; downStale != 0; downStale &= downStale - 1) MarkStale(std::countr_zero(downStale), inRow);
+  for (int word = 0; word < 3; ++word)
+    Board.stale[word] |= Spread[downStale >> (4 * word) & 0xF] << c;
 }
 
 static void ScoreCell(int r, int c) {
@@ -84,7 +93,7 @@ static void ScoreCell(int r, int c) {
   const bool besideHit = ((Board.hitRows[r] & (inRow << 1 | inRow >> 1)) |
                           (Board.hitCols[c] & (inCol << 1 | inCol >> 1))) != 0;
   const int score = Stretches[Board.openRows[r]][c] + Stretches[Board.openCols[c]][r] +
-                    (open && besideHit ? Beside : 0);
+                    Beside * (open & besideHit);
   // The cell leaves its old score's group, which may be left empty, and
   // joins its new one, which may be the same.
   const int index = r * 10 + c;
@@ -92,8 +101,10 @@ static void ScoreCell(int r, int c) {
   const std::uint64_t bit = std::uint64_t{1} << (index & 63);
   std::uint64_t* const was = Board.cellsScoring[old];
   was[index >> 6] &= ~bit;
-  Board.scoresHeld[old >> 6] &= ~(std::uint64_t{(was[0] | was[1]) == 0} << (old & 63));
+  --Board.cellCount[old];
+  Board.scoresHeld[old >> 6] &= ~(std::uint64_t{Board.cellCount[old] == 0} << (old & 63));
   Board.cellsScoring[score][index >> 6] |= bit;
+  ++Board.cellCount[score];
   Board.scoresHeld[score >> 6] |= std::uint64_t{1} << (score & 63);
   Board.score[index] = static_cast<std::uint8_t>(score);
   Board.scores.cells[r][c] = static_cast<float>(score);
@@ -198,6 +209,7 @@ void RebuildTargetBoard() {
   // Every cell starts at score 0 and is scored from there.
   Board.cellsScoring[0][0] = ~std::uint64_t{0};
   Board.cellsScoring[0][1] = (std::uint64_t{1} << 36) - 1;
+  Board.cellCount[0] = 100;
   Board.scoresHeld[0] = 1;
   for (int r = 0; r < 10; ++r)
     for (int c = 0; c < 10; ++c) TakeCell(r, c, PlayerGrid.cells[r][c]);
@@ -223,9 +235,11 @@ void SyncTargetBoard() {
     std::memcpy(&b, was + 4 * i, sizeof b);
     changed |= std::uint32_t{a != b} << i;
   }
-  for (; changed != 0; changed &= changed - 1)
-    for (int j = 4 * std::countr_zero(changed), last = j + 4; j < last; ++j)
+  for (; changed != 0; changed &= changed - 1) {
+    const int first = 4 * std::countr_zero(changed);
+    for (int j = first; j < first + 4; ++j)
       if (now[j] != was[j]) TakeCell(j / 10, j % 10, now[j]);
+  }
   WorkOutChanges();
 }
 
@@ -240,10 +254,7 @@ std::int16_t BestScore() {
                                                 : std::bit_width(held[0]) - 1);
 }
 
-std::int16_t CellsScoring(std::int16_t score) {
-  const std::uint64_t* cells = Board.cellsScoring[score];
-  return static_cast<std::int16_t>(CountBits(cells[0]) + CountBits(cells[1]));
-}
+std::int16_t CellsScoring(std::int16_t score) { return Board.cellCount[score]; }
 
 int NthCellScoring(std::int16_t score, std::int16_t k) {
   const std::uint64_t* cells = Board.cellsScoring[score];

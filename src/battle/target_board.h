@@ -41,8 +41,9 @@ struct TargetBoard {
   // The same scores by cell index, (r - 1) * 10 + c - 1: row-major order.
   std::uint8_t score[100];
   // The cells holding each score, as bits of their indexes (0-63, 64-99),
-  // and the scores held by some cell, as bits.
+  // and how many; the scores held by some cell, as bits.
   std::uint64_t cellsScoring[HighestScore + 1][2];
+  std::int16_t cellCount[HighestScore + 1];
   std::uint64_t scoresHeld[2];
   bool operator==(const TargetBoard&) const = default;
 };
