@@ -63,7 +63,7 @@ package: build
 bench: build
 	./build/default/bench/core_bench
 	./build/default/bench/terminal_bench
-	./build/default/torvenhald-sim --games 10000 --seed 1 --histogram
+	bench/simulator build/default/torvenhald-sim
 	bench/terminal build/default/torvenhald
 
 clean:
