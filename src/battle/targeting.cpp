@@ -99,6 +99,7 @@ std::int16_t ComputerFire() {
   // Ties are broken at random, by position in row-major order.
   const std::int16_t k = RandomUpTo(CellsScoring(best));
   const int cell = NthCellScoring(best, k);
+  if (cell < 0) return 0;  // unreachable: k starts within 1 to the number of ties
   return FireAtPlayer(static_cast<std::int16_t>(cell % 10 + 1),
                       static_cast<std::int16_t>(cell / 10 + 1));
 }

@@ -46,12 +46,7 @@ using Lanes = std::int16_t __attribute__((vector_size(16)));
 constexpr int LaneCount = 8;
 // A grid's 100 cells in groups of eight; the last group starts at cell 92,
 // so its first four lanes were in the group before.
-constexpr int Groups = 13;
 constexpr int LastGroup = 100 - LaneCount;
-
-static int GroupStart(int group) {
-  return group == Groups - 1 ? LastGroup : group * LaneCount;
-}
 
 static Lanes LoadLanes(const void* from) {
   Lanes lanes;
@@ -77,31 +72,37 @@ struct GridOnScreen {
   int ships, hits;
 };
 
-// The screen cells of a grid's codes in the current colour. A ship shows as
-// `shipShown`, or, when hidden, as what `drawn.cells` holds already.
-static void DrawCells(const Grid<std::int16_t>& grid, bool shipHidden,
-                      GridOnScreen& drawn) {
+// The screen cells of eight codes from cell `start` on, given each glyph as
+// its difference from a blank, so that a lane that is none of them stays
+// blank. Adds the lanes of `counted` that hold a ship and a hit to the counts.
+template <bool ShipHidden>
+static void DrawGroup(const Grid<std::int16_t>& grid, int start, const Lanes& counted,
+                      const std::int16_t (&glyphs)[4], GridOnScreen& drawn, Lanes& ships,
+                      Lanes& hits) {
+  const auto [blank, miss, hit, ship] = glyphs;
+  const Lanes codes = LoadLanes(&grid.cells[0][0] + start);
+  const Lanes isMiss = codes == Miss, isHit = codes == Hit, isShip = codes == Ship;
+  ships -= isShip & counted;
+  hits -= isHit & counted;
+  // A hidden ship shows what its screen cell holds already.
+  const Lanes shipLanes = ShipHidden ? LoadLanes(&drawn.cells[start]) ^ blank : Lanes{} + ship;
+  StoreLanes(&drawn.cells[start], blank ^ (isMiss & miss) ^ (isHit & hit) ^ (isShip & shipLanes));
+}
+
+// The screen cells of a grid's codes in the current colour, into `drawn`.
+template <bool ShipHidden>
+static void DrawCells(const Grid<std::int16_t>& grid, GridOnScreen& drawn) {
   const std::uint8_t colour = Screen.foreground;
   const std::int16_t blank = CellLane(GlyphBlank, colour);
-  // Each glyph as its difference from a blank, so that a lane that is none
-  // of them stays blank.
-  const std::int16_t miss = static_cast<std::int16_t>(CellLane(GlyphMiss, colour) ^ blank);
-  const std::int16_t hit = static_cast<std::int16_t>(CellLane(GlyphHit, colour) ^ blank);
-  const std::int16_t ship = static_cast<std::int16_t>(CellLane(GlyphShip, colour) ^ blank);
-  const Lanes inLastGroup = {0, 0, 0, 0, -1, -1, -1, -1};
+  const std::int16_t glyphs[4] = {
+      blank, static_cast<std::int16_t>(CellLane(GlyphMiss, colour) ^ blank),
+      static_cast<std::int16_t>(CellLane(GlyphHit, colour) ^ blank),
+      static_cast<std::int16_t>(CellLane(GlyphShip, colour) ^ blank)};
+  const Lanes every = Lanes{} - 1, inLastGroup = {0, 0, 0, 0, -1, -1, -1, -1};
   Lanes ships{}, hits{};
-  for (int group = 0; group < Groups; ++group) {
-    const int start = GroupStart(group);
-    const Lanes codes = LoadLanes(&grid.cells[0][0] + start);
-    const Lanes isMiss = codes == Miss, isHit = codes == Hit, isShip = codes == Ship;
-    const Lanes counted = group == Groups - 1 ? inLastGroup : Lanes{} - 1;
-    ships -= isShip & counted;
-    hits -= isHit & counted;
-    const Lanes shipLanes =
-        shipHidden ? LoadLanes(&drawn.cells[start]) ^ blank : Lanes{} + ship;
-    StoreLanes(&drawn.cells[start],
-               blank ^ (isMiss & miss) ^ (isHit & hit) ^ (isShip & shipLanes));
-  }
+  for (int start = 0; start < LastGroup; start += LaneCount)
+    DrawGroup<ShipHidden>(grid, start, every, glyphs, drawn, ships, hits);
+  DrawGroup<ShipHidden>(grid, LastGroup, inLastGroup, glyphs, drawn, ships, hits);
   drawn.ships = drawn.hits = 0;
   for (int i = 0; i < LaneCount; ++i) {
     drawn.ships += ships[i];
@@ -124,12 +125,16 @@ static void WriteRows(int left, const GridOnScreen& grid) {
 
 void DrawGrids() {
   GridOnScreen mine, theirs;
-  DrawCells(PlayerGrid, false, mine);
+  DrawCells<false>(PlayerGrid, mine);
   WriteRows(PlayerGridLeft, mine);
   // A hidden ship prints nothing at all: the cell keeps what it shows.
   const bool hidden = GameState == 0;
-  if (hidden) ReadRows(ComputerGridLeft, theirs);
-  DrawCells(ComputerGrid, hidden, theirs);
+  if (hidden) {
+    ReadRows(ComputerGridLeft, theirs);
+    DrawCells<true>(ComputerGrid, theirs);
+  } else {
+    DrawCells<false>(ComputerGrid, theirs);
+  }
   WriteRows(ComputerGridLeft, theirs);
 
   MoveTo(3, 12);
