@@ -40,7 +40,9 @@ static void PutBit(std::uint16_t& bits, unsigned bit, bool on) {
 // The stretch of set bits of `line` through bit i, which is set.
 static unsigned StretchThrough(unsigned line, int i) {
   const int end = i + std::countr_one(line >> i);
-  const int first = std::bit_width(~line & ((1u << i) - 1));
+  // The first cell is just above the highest clear bit below i; the lowest
+  // bit set keeps the count away from zero, and the branch zero would take.
+  const int first = std::bit_width((~line & ((1u << i) - 1)) << 1 | 1u) - 1;
   return ((1u << end) - 1) & ~((1u << first) - 1);
 }
 
