@@ -239,8 +239,16 @@ void SyncTargetBoard() {
   }
   for (; changed != 0; changed &= changed - 1) {
     const int first = 4 * std::countr_zero(changed);
-    for (int j = first; j < first + 4; ++j)
-      if (now[j] != was[j]) TakeCell(j / 10, j % 10, now[j]);
+    std::uint64_t a, b;
+    std::memcpy(&a, now + first, sizeof a);
+    std::memcpy(&b, was + first, sizeof b);
+    // The changed cells of the four, each a 16-bit lane of a ^ b.
+    for (std::uint64_t lanes = a ^ b; lanes != 0;) {
+      const int lane = std::countr_zero(lanes) / 16;
+      lanes &= ~(std::uint64_t{0xFFFF} << (16 * lane));
+      const int j = first + lane;
+      TakeCell(j / 10, j % 10, now[j]);
+    }
   }
   WorkOutChanges();
 }
