@@ -199,11 +199,17 @@ TEST(Aim, ScoresAndShotsAsTheReferenceOnAnyGrid) {
 }
 
 TEST(Aim, PutNumber3AsTheReference) {
-  for (const std::int16_t n : {0, 7, 10, 99, 100, 999, 1000, 12345, -1, -42, -999, -32768}) {
-    ResetAll();
-    Compare([n] { return MoveTo(3, 5), PutNumber3(n), 0; },
-            [n] { return MoveTo(3, 5), Reference::PutNumber3(n), 0; }, std::to_string(n));
-  }
+  // Positions on the screen, at its right edge and off it.
+  const std::pair<std::int16_t, std::int16_t> places[] = {
+      {3, 5}, {3, 38}, {3, 39}, {25, 40}, {26, 5}, {0, 1}, {3, 0}, {3, -2}};
+  for (const auto [row, col] : places)
+    for (const std::int16_t n : {0, 7, 10, 99, 100, 999, 1000, 12345, -1, -42, -999, -32768}) {
+      ResetAll();
+      FillScreen('#');
+      Compare([=] { return MoveTo(row, col), PutNumber3(n), 0; },
+              [=] { return MoveTo(row, col), Reference::PutNumber3(n), 0; },
+              std::to_string(n) + " at " + std::to_string(row) + ", " + std::to_string(col));
+    }
 }
 
 }  // namespace
