@@ -202,8 +202,9 @@ TEST(Aim, PutNumber3AsTheReference) {
   // Positions on the screen, at its right edge and off it.
   const std::pair<std::int16_t, std::int16_t> places[] = {
       {3, 5}, {3, 38}, {3, 39}, {25, 40}, {26, 5}, {0, 1}, {3, 0}, {3, -2}};
-  for (const auto [row, col] : places)
+  for (const auto& place : places)
     for (const std::int16_t n : {0, 7, 10, 99, 100, 999, 1000, 12345, -1, -42, -999, -32768}) {
+      const std::int16_t row = place.first, col = place.second;
       ResetAll();
       FillScreen('#');
       Compare([=] { return MoveTo(row, col), PutNumber3(n), 0; },
