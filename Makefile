@@ -100,7 +100,7 @@ package: deps-package
 bench: build
 	./build/default/bench/core_bench
 	./build/default/bench/terminal_bench
-	./build/default/torvenhald-sim --games 10000 --seed 1 --histogram
+	bench/simulator build/default/torvenhald-sim
 	bench/terminal build/default/torvenhald
 
 # The page as a static site in build/web, built by Emscripten.

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "battle/target_board.h"
 #include "fleet/grids.h"
 #include "game/battle_loop.h"
 #include "screen/console.h"
@@ -327,6 +328,8 @@ void CheckBattle() {
           "the frame below the grids shows the legend or the banner");
 
   Require(LargestAfloat == LargestFromTally(), "LargestAfloat follows ShipTally");
+  // The computer's board, kept from shot to shot, recounted from its grid.
+  Require(TargetBoardIsAsRebuilt(), "the computer's board is what a recount of its grid gives");
   for (int i = 0; i < W.fleetAtStart.count; ++i) {
     const Line& ship = W.fleetAtStart.lines[i];
     if (ship.length <= LargestAfloat) continue;
