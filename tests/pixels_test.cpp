@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "by_name.h"
 #include "psf_font.h"
 #include "screen/drawing.h"
 #include "screen/headless/headless_console.h"
@@ -20,12 +21,6 @@ class Fresh : public ::testing::Test {
   void SetUp() override { ResetHeadless(1); }
 };
 
-struct ByName {
-  template <typename Param>
-  std::string operator()(const ::testing::TestParamInfo<Param>& param) const {
-    return param.param.name;
-  }
-};
 
 constexpr std::uint32_t BlueRgb = 0x0000AA;
 constexpr std::uint32_t WhiteRgb = 0xFFFFFF;
