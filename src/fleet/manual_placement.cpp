@@ -4,6 +4,7 @@
 
 #include "fleet/grids.h"
 #include "fleet/random_placement.h"
+#include "game/pointer_actions.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 
@@ -16,10 +17,18 @@ void PlaceFleetByHand() {
   std::int16_t x = 5, y = 5, e = 3, o = 0;
   PlayerGridToWork();
   for (;;) {
-    const std::int16_t key = KeyCodeOf(PollKey());
+    std::int16_t key = KeyCodeOf(PollKey());
     // The limits keep the whole ship on the grid.
     const auto colLimit = static_cast<std::int16_t>(o != 0 ? 10 - e : 10);
     const auto rowLimit = static_cast<std::int16_t>(o != 0 ? 10 : 10 - e);
+    if (Pointer.action != PointerAction::None) {
+      const PointerOutcome outcome = MapPointerInPlacement(Pointer, colLimit, rowLimit);
+      if (outcome.x != 0) {
+        x = outcome.x;
+        y = outcome.y;
+      }
+      key = outcome.key;
+    }
     if (key == KeyUp) {
       y = static_cast<std::int16_t>(std::max(y - 1, 1));
     } else if (key == KeyLeft) {

@@ -6,6 +6,7 @@
 #include "battle/targeting.h"
 #include "fleet/grids.h"
 #include "game/new_game.h"
+#include "game/pointer_actions.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 
@@ -48,7 +49,15 @@ static void DrawGameOver() {
 }
 
 void BattlePass() {
-  const std::int16_t key = KeyCodeOf(PollKey());
+  std::int16_t key = KeyCodeOf(PollKey());
+  if (Pointer.action != PointerAction::None) {
+    const PointerOutcome outcome = MapPointerInBattle(Pointer, GameState);
+    if (outcome.x != 0) {
+      CursorCol = outcome.x;
+      CursorRow = outcome.y;
+    }
+    key = outcome.key;
+  }
   if (key == KeyUp)
     CursorRow = static_cast<std::int16_t>(std::max(CursorRow - 1, 1));
   else if (key == KeyLeft)

@@ -17,7 +17,10 @@ static void InsertAt(InputQueue& queue, int at, const InputEntry& entry) {
 void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, bool repeat) {
   if (!key.extended && key.code == 0) return;
   const bool sameAsLast = queue.anyKeyYet && key == queue.lastKey;
-  if (!repeat) repeat = sameAsLast && nowMs - queue.lastKeyMs < RepeatMs;
+  // Keys that arrive at the same instant came together (pasted, or typed by
+  // a program) and each counts: a keyboard's repeat spaces its keys out.
+  const std::int64_t since = nowMs - queue.lastKeyMs;
+  if (!repeat) repeat = sameAsLast && since > 0 && since < RepeatMs;
   queue.lastKey = key;
   queue.lastKeyMs = nowMs;
   queue.anyKeyYet = true;
@@ -33,13 +36,13 @@ void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, bool repeat) {
 
 void QueuePointer(InputQueue& queue, PointerEvent event) {
   if (event.action == PointerAction::None) return;
-  if (event.action == PointerAction::Move)
-    for (int i = 0; i < queue.count; ++i)
-      if (queue.entries[i].pointer.action == PointerAction::Move) {
-        for (int k = i; k + 1 < queue.count; ++k) queue.entries[k] = queue.entries[k + 1];
-        --queue.count;
-        break;
-      }
+  // Only the newest entry is replaced: a move before a key says where the
+  // pointer stood when the key was typed, and the key acts there.
+  if (event.action == PointerAction::Move && queue.count > 0 &&
+      queue.entries[queue.count - 1].pointer.action == PointerAction::Move) {
+    queue.entries[queue.count - 1].pointer = event;
+    return;
+  }
   InsertAt(queue, queue.count, {{0, false}, event});
 }
 

@@ -39,12 +39,12 @@ struct InputQueue {
 
 // A key arriving at nowMs. `repeat` says the keyboard marked it as a repeat;
 // a key without such a mark counts as one when it is the same as the last
-// key and comes within RepeatMs of it. A repeat of a key that still waits is
-// dropped, so that a held key stops once it is let go. Esc goes first: the
-// way out is never lost behind keys typed ahead.
+// key and comes within RepeatMs of it, later than it. A repeat of a key that
+// still waits is dropped, so that a held key stops once it is let go. Esc
+// goes first: the way out is never lost behind keys typed ahead.
 void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, bool repeat);
-// A pointer event; a move replaces a move that still waits, so that the game
-// never lags the pointer by more than one entry.
+// A pointer event; a move replaces a move that waits last in the queue, so
+// that the game never lags the pointer by more than one entry.
 void QueuePointer(InputQueue& queue, PointerEvent event);
 // Takes the oldest entry into `entry`; false when the queue is empty.
 bool TakeEntry(InputQueue& queue, InputEntry& entry);

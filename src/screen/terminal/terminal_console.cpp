@@ -3,9 +3,9 @@
 //
 // The screen model (console.cpp) stays the truth: the terminal is brought up
 // to date from it whenever the game waits or polls, and ncurses sends only
-// the cells that changed. Keys are read as raw bytes and decoded here, so that
-// unknown or broken escape sequences are dropped instead of turning into an
-// Esc. Signals only set flags; the waits notice them and do the work.
+// the cells that changed. Keys and mouse reports are read as raw bytes and
+// decoded by the input decoder, into the queue shared by the real consoles.
+// Signals only set flags; the waits notice them and do the work.
 #define NCURSES_WIDECHAR 1
 
 #include <curses.h>
@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -32,6 +31,11 @@
 #include <string_view>
 
 #include "screen/console.h"
+#include "screen/input_queue.h"
+#include "screen/terminal/input_decoder.h"
+#include "screen/terminal/terminal_console.h"
+
+bool MouseReporting = true;
 
 namespace {
 
@@ -40,16 +44,6 @@ using Clock = std::chrono::steady_clock;
 // One unit of Pause: the blink of the cursor (5 units shown, 5 hidden) then
 // runs about four times a second.
 constexpr auto PauseUnit = std::chrono::milliseconds(25);
-// How long the byte after an Esc may take to come before the Esc counts as a
-// key of its own; the bytes of one escape sequence come together.
-constexpr auto EscapeWait = std::chrono::milliseconds(25);
-// The PC's queue of typed keys: further keys are dropped.
-constexpr int KeyQueueSize = 16;
-// More bytes at once than any key sends: pasted text, not typing.
-constexpr long BurstBytes = 16;
-// Longer escape sequences and terminal strings are junk, dropped unread.
-constexpr std::size_t MaxSequence = 32;
-constexpr int MaxStringBytes = 4096;
 // The smallest terminal that shows the board: rows 24 and 25 are blank.
 constexpr int MinRows = 23;
 constexpr int MinCols = ScreenCols;
@@ -129,15 +123,7 @@ std::uint8_t RightHalfOf(std::uint8_t code) {
   }
 }
 
-// ---- Keys ------------------------------------------------------------------
-
-// A typed key as PollKey gives it: an ASCII code, or a scan code after a NUL.
-struct Key {
-  std::uint8_t code;
-  bool extended;
-};
-
-constexpr Key NoKey = {0, false};
+// ---- Keys and the mouse ------------------------------------------------------
 
 // Keys as the terminal's own description names them, for the terminals whose
 // sequences differ from the usual ones.
@@ -152,18 +138,11 @@ constexpr TerminfoKey TerminfoKeys[] = {
     {"kend", {KeyEnd, true}},   {"kent", {KeyEnter, false}},
 };
 
-// The key of the last byte of a usual escape sequence (CSI or SS3), or none.
-Key KeyOfFinal(char final, bool ss3) {
-  switch (final) {
-    case 'A': return {KeyUp, true};
-    case 'B': return {KeyDown, true};
-    case 'C': return {KeyRight, true};
-    case 'D': return {KeyLeft, true};
-    case 'F': return {KeyEnd, true};
-    case 'M': return ss3 ? Key{KeyEnter, false} : NoKey;
-    default: return NoKey;
-  }
-}
+// xterm's mouse reporting: presses and releases, motion with a button held,
+// all motion, and the SGR form of the reports. A terminal without the SGR
+// form sends the older one; one without all motion sends what it has.
+constexpr char MouseOn[] = "\x1B[?1000h\x1B[?1002h\x1B[?1003h\x1B[?1006h";
+constexpr char MouseOff[] = "\x1B[?1006l\x1B[?1003l\x1B[?1002l\x1B[?1000l";
 
 // ---- The terminal's state ----------------------------------------------------
 
@@ -182,18 +161,9 @@ struct TerminalState {
   ScreenCell shown[ScreenRows][ScreenCols];  // what the terminal shows
   std::uint8_t shownBackground;
 
-  // Keys: the queue, and an escape sequence under way.
-  std::array<Key, KeyQueueSize> queue;
-  int queued;
-  std::string sequence;     // from its Esc on
-  bool inString;            // OSC, DCS and the like: dropped to their end
-  bool stringEsc;           // the last byte of such a string was an Esc
-  int stringLength;
-  int mouseBytes;           // bytes of an old-style mouse report to drop
-  Clock::time_point lastByte;
-  bool inBurst;             // the last bytes came as more than keys can be
-  // The sequences of TerminfoKeys on this terminal, "" where it has none.
-  std::string keySequences[std::size(TerminfoKeys)];
+  InputQueue queue;
+  InputDecoder decoder;
+  std::vector<InputEntry> decoded;  // what the last bytes gave
 
   std::mt19937_64 generator;
 };
@@ -288,6 +258,25 @@ void AppendCapability(const char* name) {
   }
 }
 
+void AppendBytes(const char* text) {
+  for (const char* p = text; *p != '\0'; ++p)
+    if (RestoreLength < sizeof RestoreBytes) RestoreBytes[RestoreLength++] = *p;
+}
+
+void WriteBytes(const char* text) {
+  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, text, std::strlen(text));
+}
+
+// Mouse reporting goes with the terminal's other modes: on while the game
+// has the terminal, off whenever the shell gets it back.
+void StartMouse() {
+  if (MouseReporting) WriteBytes(MouseOn);
+}
+
+void StopMouse() {
+  if (MouseReporting) WriteBytes(MouseOff);
+}
+
 // Checks that the game has a terminal it can draw on, before anything is
 // written to it: anything else ends the program with one line on stderr.
 void CheckTerminal() {
@@ -353,13 +342,16 @@ void StartCurses() {
   def_prog_mode();
 
   RestoreLength = 0;
+  if (MouseReporting) AppendBytes(MouseOff);
   for (const char* name : {"sgr0", "op", "rmkx", "cnorm", "rmcup"}) AppendCapability(name);
-  for (std::size_t i = 0; i < std::size(TerminfoKeys); ++i) {
-    const char* text = tigetstr(TerminfoKeys[i].capability);
-    const bool escape = text != nullptr && text != reinterpret_cast<char*>(-1) && text[0] == '\x1B';
-    Term.keySequences[i] = escape ? text : "";
+  Term.decoder.known.clear();
+  for (const TerminfoKey& key : TerminfoKeys) {
+    const char* text = tigetstr(key.capability);
+    if (text != nullptr && text != reinterpret_cast<char*>(-1) && text[0] == '\x1B')
+      Term.decoder.known.push_back({text, key.key});
   }
   CursesActive = 1;
+  StartMouse();
 }
 
 // ---- The shape on the terminal -------------------------------------------------
@@ -370,6 +362,7 @@ void FitToTerminal() {
   Term.top = LINES > ScreenRows ? (LINES - ScreenRows) / 2 : 0;
   Term.left = (COLS - ScreenCols * Term.cellWidth) / 2;
   if (Term.left < 0) Term.left = 0;
+  Term.decoder.shape = {Term.cellWidth, Term.top, Term.left};
   Term.repaintAll = true;
 }
 
@@ -497,6 +490,7 @@ void ShowScreen() {
 void LeaveCurses() {
   if (CursesActive == 0) return;
   CursesActive = 0;
+  StopMouse();
   endwin();
 }
 
@@ -521,6 +515,7 @@ void Suspend() {
   Handle(SIGTSTP, NoteSignal, SA_RESTART);
   CursesActive = 1;
   reset_prog_mode();
+  StartMouse();
   TakeNewSize();
 }
 
@@ -533,140 +528,47 @@ void ActOnSignals() {
   }
 }
 
-// ---- Reading keys ------------------------------------------------------------------
+// ---- Reading keys and the mouse ----------------------------------------------------
 
-void QueueKey(Key key) {
-  if (Term.tooSmall) return;  // the game waits and takes no keys
-  if (!key.extended && key.code == 0) return;
-  if (!key.extended && key.code == KeyEsc) {
-    // The way out is never lost behind keys typed ahead: it goes first.
-    if (Term.queued == KeyQueueSize) --Term.queued;
-    for (int i = Term.queued; i > 0; --i) Term.queue[i] = Term.queue[i - 1];
-    Term.queue[0] = key;
-    ++Term.queued;
-    return;
-  }
-  if (Term.queued < KeyQueueSize) Term.queue[Term.queued++] = key;
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+      .count();
 }
 
-enum class Parse { Done, More, Broken };
-
-// Reads the escape sequence in Term.sequence so far: Done when it is whole
-// (its key, if it means one, queued), More when it may go on, Broken when
-// its last byte cannot belong to it.
-Parse ParseSequence() {
-  const std::string& s = Term.sequence;
-  bool longer = false;
-  for (std::size_t i = 0; i < std::size(TerminfoKeys); ++i) {
-    const std::string& known = Term.keySequences[i];
-    if (known == s) {
-      QueueKey(TerminfoKeys[i].key);
-      return Parse::Done;
+// What the decoder gave, into the queue; while the terminal is too small the
+// game waits and takes nothing.
+void QueueDecoded(std::int64_t nowMs) {
+  if (!Term.tooSmall)
+    for (const InputEntry& entry : Term.decoded) {
+      if (entry.pointer.action != PointerAction::None)
+        QueuePointer(Term.queue, entry.pointer);
+      else
+        QueueKey(Term.queue, entry.key, nowMs, false);
     }
-    longer = longer || known.starts_with(s);
-  }
-  if (longer) return Parse::More;
-  if (s.size() == 2) {
-    switch (s[1]) {
-      case '[':
-      case 'O':
-        return Parse::More;
-      case ']':
-      case 'P':
-      case '_':
-      case '^':
-      case 'X':
-        Term.inString = true;
-        Term.stringEsc = false;
-        Term.stringLength = 0;
-        return Parse::More;
-      case '\x1B':
-        return Parse::Broken;
-      default:
-        return Parse::Done;  // Alt and a key: nothing the game knows
-    }
-  }
-  const bool ss3 = s[1] == 'O';
-  const auto last = static_cast<unsigned char>(s.back());
-  if (!ss3 && s.size() == 3 && last == '[') return Parse::More;  // ESC [ [ x
-  if (!ss3 && s.size() == 4 && s[2] == '[') return Parse::Done;
-  if (last >= 0x20 && last <= 0x3F) return Parse::More;  // parameters
-  if (last < 0x40 || last > 0x7E) return Parse::Broken;
-  if (last == '~') {
-    const int first = std::atoi(s.c_str() + 2);
-    if (first == 4 || first == 8) QueueKey({KeyEnd, true});
-    return Parse::Done;
-  }
-  if (!ss3 && s.size() == 3 && last == 'M') {
-    Term.mouseBytes = 3;
-    return Parse::Done;
-  }
-  QueueKey(KeyOfFinal(static_cast<char>(last), ss3));
-  return Parse::Done;
-}
-
-void TakeByte(unsigned char byte) {
-  if (Term.mouseBytes > 0) {
-    --Term.mouseBytes;
-    return;
-  }
-  if (Term.inString) {
-    if (byte == 0x07 || (Term.stringEsc && byte == '\\') || ++Term.stringLength > MaxStringBytes) {
-      Term.inString = false;
-      Term.sequence.clear();
-    } else {
-      Term.stringEsc = byte == 0x1B;
-    }
-    return;
-  }
-  if (!Term.sequence.empty()) {
-    Term.sequence.push_back(static_cast<char>(byte));
-    switch (ParseSequence()) {
-      case Parse::Done:
-        Term.sequence.clear();
-        return;
-      case Parse::More:
-        if (!Term.inString && Term.sequence.size() > MaxSequence) Term.sequence.clear();
-        return;
-      case Parse::Broken:
-        Term.sequence.clear();
-        break;  // the byte starts afresh
-    }
-  }
-  if (byte == 0x1B)
-    Term.sequence.assign(1, '\x1B');
-  else if (byte == '\r' || byte == '\n')
-    QueueKey({KeyEnter, false});
-  else if (byte >= 0x20 && byte <= 0x7E)
-    QueueKey({byte, false});
-}
-
-// An escape sequence that stopped coming: a lone Esc is the Esc key, the
-// rest is dropped. An Esc that ends a burst of pasted bytes is not a key
-// press: the rest of the paste is only late.
-void EndStalledSequence() {
-  if (Term.sequence.empty() && !Term.inString) return;
-  if (Clock::now() - Term.lastByte < EscapeWait) return;
-  if (!Term.inString && Term.sequence.size() == 1 && !Term.inBurst)
-    QueueKey({KeyEsc, false});
-  Term.sequence.clear();
-  Term.inString = false;
+  Term.decoded.clear();
 }
 
 // The terminal is gone: end as if it had hung up.
 [[noreturn]] void TerminalGone() { EndBySignal(SIGHUP); }
 
 void ReadKeys() {
-  unsigned char bytes[4096];
+  char bytes[4096];
   const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
   if (count == 0) TerminalGone();
   if (count < 0) {
     if (errno == EINTR || errno == EAGAIN) return;
     TerminalGone();
   }
-  for (ssize_t i = 0; i < count; ++i) TakeByte(bytes[i]);
-  Term.lastByte = Clock::now();
-  Term.inBurst = count > BurstBytes;
+  const std::int64_t now = NowMs();
+  DecodeBytes(Term.decoder, std::string_view(bytes, static_cast<std::size_t>(count)), now,
+              Term.decoded);
+  QueueDecoded(now);
+}
+
+void EndStalledSequence() {
+  const std::int64_t now = NowMs();
+  DecodeStall(Term.decoder, now, Term.decoded);
+  QueueDecoded(now);
 }
 
 void DrainWakePipe() {
@@ -684,8 +586,9 @@ void RunTerminalUntil(Clock::time_point until) {
     ShowScreen();
     const Clock::time_point now = Clock::now();
     Clock::time_point wake = Term.tooSmall ? Clock::time_point::max() : until;
-    if (!Term.sequence.empty() || Term.inString)
-      wake = std::min(wake, Term.lastByte + EscapeWait);
+    const std::int64_t stall = DecoderDeadline(Term.decoder);
+    if (stall >= 0)
+      wake = std::min(wake, Clock::time_point(std::chrono::milliseconds(stall)));
     int timeout = -1;
     if (wake != Clock::time_point::max()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
@@ -715,9 +618,10 @@ void SetTextScreen() {
   InstallHandlers();
   StartCurses();
   FitToTerminal();
-  Term.queued = 0;
-  Term.sequence.clear();
-  Term.lastByte = Clock::now();
+  Term.queue = {};
+  Term.decoder.sequence.clear();
+  Term.decoder.inString = false;
+  Term.decoder.lastBytesMs = NowMs();
   Screen = {};
   SetForeground(7);
   ClearScreen();
@@ -730,14 +634,14 @@ void SetBackground(std::int16_t colour) {
 
 std::string PollKey() {
   RunTerminalUntil(Clock::now());
-  if (Term.queued == 0) return "";
-  const Key key = Term.queue[0];
-  --Term.queued;
-  for (int i = 0; i < Term.queued; ++i) Term.queue[i] = Term.queue[i + 1];
-  std::string text;
-  if (key.extended) text.push_back('\0');
-  text.push_back(static_cast<char>(key.code));
-  return text;
+  Pointer = {};
+  InputEntry entry;
+  if (!TakeEntry(Term.queue, entry)) return "";
+  if (entry.pointer.action != PointerAction::None) {
+    Pointer = entry.pointer;
+    return "";
+  }
+  return KeyText(entry.key);
 }
 
 float NextRandom() { return UnitFromBits(Term.generator()); }

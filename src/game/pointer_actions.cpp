@@ -1,0 +1,75 @@
+#include "game/pointer_actions.h"
+
+#include <algorithm>
+
+#include "screen/drawing.h"
+
+namespace {
+
+// The legend's lines, as the placement and the new game write them: 26
+// characters from column 8, the first line (the arrows) on row 19.
+constexpr std::int16_t LegendLeft = 8;
+constexpr std::int16_t LegendRight = LegendLeft + 26 - 1;
+// What the game-over banner's frame encloses: these rows, the legend's
+// columns.
+constexpr std::int16_t BannerTop = 19;
+constexpr std::int16_t BannerBottom = 21;
+
+constexpr PointerOutcome Nothing = {KeyNone, 0, 0};
+
+bool OnLegendLine(PointerEvent event, std::int16_t row) {
+  return event.row == row && event.col >= LegendLeft && event.col <= LegendRight;
+}
+
+// The cell (x, y) of the grid whose column 1 is at screen column left + 1;
+// false off that grid.
+bool GridCellAt(PointerEvent event, std::int16_t left, std::int16_t& x, std::int16_t& y) {
+  x = static_cast<std::int16_t>(event.col - left);
+  y = static_cast<std::int16_t>(event.row - GridTop);
+  return x >= 1 && x <= 10 && y >= 1 && y <= 10;
+}
+
+}  // namespace
+
+PointerOutcome MapPointerInPlacement(PointerEvent event, std::int16_t colLimit,
+                                     std::int16_t rowLimit) {
+  switch (event.action) {
+    case PointerAction::Right:
+    case PointerAction::Middle:
+    case PointerAction::Wheel:
+      return {KeyEnter, 0, 0};
+    case PointerAction::Move:
+    case PointerAction::Left: {
+      std::int16_t x, y;
+      if (GridCellAt(event, PlayerGridLeft, x, y))
+        return {event.action == PointerAction::Left ? KeySpace : KeyNone,
+                std::min(x, colLimit), std::min(y, rowLimit)};
+      if (event.action != PointerAction::Left) return Nothing;
+      if (OnLegendLine(event, 20)) return {KeyEnter, 0, 0};
+      if (OnLegendLine(event, 21)) return {KeySpace, 0, 0};
+      if (OnLegendLine(event, 22)) return {KeyEnd, 0, 0};
+      return Nothing;
+    }
+    case PointerAction::None:
+      break;
+  }
+  return Nothing;
+}
+
+PointerOutcome MapPointerInBattle(PointerEvent event, std::int16_t gameState) {
+  std::int16_t x, y;
+  const bool onGrid = GridCellAt(event, ComputerGridLeft, x, y);
+  if (event.action == PointerAction::Move)
+    return gameState == 0 && onGrid ? PointerOutcome{KeyNone, x, y} : Nothing;
+  if (event.action != PointerAction::Left) return Nothing;
+  if (onGrid) return {KeySpace, x, y};
+  if (gameState != 0)
+    return event.row >= BannerTop && event.row <= BannerBottom &&
+                   event.col >= LegendLeft && event.col <= LegendRight
+               ? PointerOutcome{KeyEnd, 0, 0}
+               : Nothing;
+  if (OnLegendLine(event, 20)) return {KeySpace, 0, 0};
+  if (OnLegendLine(event, 21)) return {KeyEnd, 0, 0};
+  if (OnLegendLine(event, 22)) return {KeyEsc, 0, 0};
+  return Nothing;
+}

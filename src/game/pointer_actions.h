@@ -1,0 +1,22 @@
+// What the pointer does in the game. Each of its actions is one that a key
+// already has, so the pointer adds a way to play and changes no rule: an
+// event stands for a key, after moving the cursor or the ship to a cell.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/console.h"
+
+struct PointerOutcome {
+  std::int16_t key;  // the key code it acts as; KeyNone for nothing
+  std::int16_t x;    // grid cell (x, y) to move to before the key acts;
+  std::int16_t y;    // 0 and 0 for none
+  bool operator==(const PointerOutcome&) const = default;
+};
+
+// During the placement of the player's fleet. colLimit and rowLimit are the
+// largest first cell that keeps the ship on the grid, as the arrows clamp it.
+PointerOutcome MapPointerInPlacement(PointerEvent event, std::int16_t colLimit,
+                                     std::int16_t rowLimit);
+// In the battle loop: while the game runs (gameState 0) and once it is over.
+PointerOutcome MapPointerInBattle(PointerEvent event, std::int16_t gameState);

@@ -1,0 +1,290 @@
+// The terminal's input decoder: byte strings, as they arrive, and what they
+// give.
+#include "screen/terminal/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+// Bytes read together at a time; no bytes: the terminal woke at that time
+// and found none.
+struct Arrival {
+  std::string bytes;
+  std::int64_t ms;
+};
+
+// The board on terminals of 80 x 25 and 40 x 25, and centred on 100 x 31
+// and 60 x 29.
+constexpr TerminalShape Wide = {.cellWidth = 2, .top = 0, .left = 0};
+constexpr TerminalShape Narrow = {.cellWidth = 1, .top = 0, .left = 0};
+constexpr TerminalShape WideCentred = {.cellWidth = 2, .top = 3, .left = 10};
+constexpr TerminalShape NarrowCentred = {.cellWidth = 1, .top = 2, .left = 10};
+
+// An xterm's keypad mode, as its description names the keys.
+const std::vector<KnownSequence> Xterm = {
+    {"\x1bOA", {KeyUp, true}},   {"\x1bOD", {KeyLeft, true}}, {"\x1bOC", {KeyRight, true}},
+    {"\x1bOB", {KeyDown, true}}, {"\x1bOF", {KeyEnd, true}},  {"\x1bOM", {KeyEnter, false}}};
+// A terminal of its own ways.
+const std::vector<KnownSequence> Odd = {{"\x1bOq", {KeyEnd, true}},
+                                        {"\x1b[11~", {KeyEnter, false}}};
+
+struct DecodeCase {
+  const char* name;
+  std::vector<Arrival> arrivals;
+  // What each arrival gives, its entries separated by blanks, arrivals by
+  // " | ".
+  std::string gives;
+  TerminalShape shape = Wide;
+  const std::vector<KnownSequence>* known = &Xterm;
+};
+
+std::string Named(const InputEntry& entry) {
+  const PointerEvent& p = entry.pointer;
+  if (p.action != PointerAction::None) {
+    const char* names[] = {"none", "move", "left", "middle", "right", "wheel"};
+    return std::string(names[static_cast<int>(p.action)]) + "@" + std::to_string(p.row) + "," +
+           std::to_string(p.col);
+  }
+  const Key k = entry.key;
+  if (k.extended) switch (k.code) {
+      case KeyUp: return "Up";
+      case KeyDown: return "Down";
+      case KeyLeft: return "Left";
+      case KeyRight: return "Right";
+      case KeyEnd: return "End";
+      case 117: return "CtrlEnd";
+      case 159: return "AltEnd";
+      default: return "ext" + std::to_string(k.code);
+    }
+  if (k.code == KeyEnter) return "Enter";
+  if (k.code == KeyEsc) return "Esc";
+  return std::string(1, static_cast<char>(k.code));
+}
+
+class Decoder : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decoder, Gives) {
+  const DecodeCase& c = GetParam();
+  InputDecoder decoder{};
+  decoder.known = *c.known;
+  decoder.shape = c.shape;
+  std::string gives;
+  for (std::size_t i = 0; i < c.arrivals.size(); ++i) {
+    const Arrival& a = c.arrivals[i];
+    std::vector<InputEntry> out;
+    // As the terminal does: the bytes, then a look for a stalled sequence.
+    DecodeBytes(decoder, a.bytes, a.ms, out);
+    DecodeStall(decoder, a.ms, out);
+    if (i > 0) gives += " |";
+    for (const InputEntry& entry : out) gives += " " + Named(entry);
+  }
+  EXPECT_EQ(gives, c.gives.empty() ? "" : " " + c.gives) << "bytes of " << c.name;
+}
+
+std::string Times(const std::string& text, int n) {
+  std::string all;
+  for (int i = 0; i < n; ++i) all += text;
+  return all;
+}
+std::string Words(const std::string& word, int n) {
+  std::string all;
+  for (int i = 0; i < n; ++i) all += (i > 0 ? " " : "") + word;
+  return all;
+}
+// An SGR report: button code, terminal column and row from 1.
+std::string Sgr(int button, int col, int row, char final = 'M') {
+  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" +
+         std::to_string(row) + final;
+}
+// The older report: each number plus 32, as a byte.
+std::string X10(int button, int col, int row) {
+  return std::string("\x1b[M") + static_cast<char>(32 + button) + static_cast<char>(32 + col) +
+         static_cast<char>(32 + row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Decoder,
+    ::testing::Values(
+        DecodeCase{.name = "CsiArrows",
+                   .arrivals = {{"\x1b[A\x1b[B\x1b[C\x1b[D", 0}},
+                   .gives = "Up Down Right Left"},
+        DecodeCase{.name = "Ss3Arrows",
+                   .arrivals = {{"\x1bOA\x1bOB\x1bOC\x1bOD", 0}},
+                   .gives = "Up Down Right Left"},
+        DecodeCase{.name = "ModifiedArrowsStayArrows",
+                   .arrivals = {{"\x1b[1;5C\x1b[1;2A", 0}},
+                   .gives = "Right Up"},
+        DecodeCase{.name = "LettersAreLetters",
+                   .arrivals = {{"HKMPO hk ", 0}},
+                   .gives = "H K M P O   h k  "},
+        DecodeCase{.name = "EndForms",
+                   .arrivals = {{"\x1b[F\x1bOF\x1b[4~\x1b[8~\x1b[1;2F\x1b[4;2~", 0}},
+                   .gives = "End End End End End End"},
+        DecodeCase{.name = "CtrlEndIsAnotherKey",
+                   .arrivals = {{"\x1b[1;5F\x1b[4;5~\x1b[8;5~\x1bO5F\x1b[1;7F", 0}},
+                   .gives = "CtrlEnd CtrlEnd CtrlEnd CtrlEnd CtrlEnd"},
+        DecodeCase{.name = "AltEndIsAnotherKey",
+                   .arrivals = {{"\x1b[1;3F\x1b[1;9F\x1b[4;3~\x1b[1;4F", 0}},
+                   .gives = "AltEnd AltEnd AltEnd AltEnd"},
+        DecodeCase{.name = "HomeIsNotEnd",
+                   .arrivals = {{"\x1b[H\x1b[1~\x1b[7~\x1bOH", 0}},
+                   .gives = ""},
+        DecodeCase{.name = "EnterForms",
+                   .arrivals = {{"\r\n\x1bOM", 0}},
+                   .gives = "Enter Enter Enter"},
+        DecodeCase{.name = "TheTerminalsOwnSequencesFirst",
+                   .arrivals = {{"\x1bOq\x1b[11~\x1b[A", 0}},
+                   .gives = "End Enter Up",
+                   .known = &Odd},
+        DecodeCase{.name = "PartOfAKnownSequenceWaitsForTheRest",
+                   .arrivals = {{"\x1b[1", 0}, {"1~", 5}},
+                   .gives = "| Enter",
+                   .known = &Odd},
+        DecodeCase{.name = "LoneEscAfterItsWait",
+                   .arrivals = {{"\x1b", 100}, {"", 124}, {"", 125}},
+                   .gives = "| | Esc"},
+        DecodeCase{.name = "EscThenAnotherEscLater",
+                   .arrivals = {{"\x1b", 0}, {"\x1b[A", 10}},
+                   .gives = "| Esc Up"},
+        DecodeCase{.name = "EscEscTogetherIsOneEsc",
+                   .arrivals = {{"\x1b\x1b", 0}, {"", 30}},
+                   .gives = "| Esc"},
+        DecodeCase{.name = "AltAndAKey",
+                   .arrivals = {{"\x1bH\x1b" "a", 0}, {"\x1b", 50}, {"M", 60}, {"", 100}},
+                   .gives = "| | |"},
+        DecodeCase{.name = "EscThenAKeyAfterTheWait",
+                   .arrivals = {{"\x1b", 0}, {"", 30}, {"H", 40}},
+                   .gives = "| Esc | H"},
+        DecodeCase{.name = "PastedBurstGivesEveryKey",
+                   .arrivals = {{Times("M", 20), 0}},
+                   .gives = Words("M", 20)},
+        DecodeCase{.name = "EscEndingABurstIsNoKey",
+                   .arrivals = {{Times("M", 20) + "\x1b", 0}, {"", 100}},
+                   .gives = Words("M", 20) + " |"},
+        DecodeCase{.name = "EscAfterABurstInABurstOfItsOwn",
+                   .arrivals = {{Times("M", 20) + "\x1b", 0}, {"\x1b[<35;1;1M", 10}},
+                   .gives = Words("M", 20) + " | move@1,1"},
+        DecodeCase{.name = "EscTypedAfterABurst",
+                   .arrivals = {{Times("M", 20), 0}, {"\x1b", 50}, {"", 100}},
+                   .gives = Words("M", 20) + " | | Esc"}),
+    ByName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Junk, Decoder,
+    ::testing::Values(
+        DecodeCase{.name = "PartialSequencesAreDropped",
+                   .arrivals = {{"\x1b[", 0}, {"", 30}, {"\x1b[1;", 40}, {"", 70},
+                                {"\x1bO", 80}, {"", 110}, {"A", 120}},
+                   .gives = "| | | | | | A"},
+        DecodeCase{.name = "UnknownSequencesAreDropped",
+                   .arrivals = {{"\x1b[15~\x1bOP\x1b[200~\x1b[I\x1b[1;5Q\x1b[?99z\x1b[[A\x1b[A", 0}},
+                   .gives = "Up"},
+        DecodeCase{.name = "AControlByteBreaksASequence",
+                   .arrivals = {{"\x1b[1\x01" "A", 0}},
+                   .gives = "A"},
+        DecodeCase{.name = "AnOverlongSequenceIsCutOff",
+                   .arrivals = {{"\x1b[" + Times("1", 40) + "A", 0}},
+                   .gives = Words("1", 9) + " A"},
+        DecodeCase{.name = "TerminalStringsToTheirEnd",
+                   .arrivals = {{"\x1b]0;HOMP\x07" "A\x1bPHO\x1b\\B\x1b_M\x07\x1b^P\x07\x1bXO\x07", 0}},
+                   .gives = "A B"},
+        DecodeCase{.name = "AStalledStringIsDropped",
+                   .arrivals = {{"\x1b]2", 0}, {"", 30}, {"A", 40}},
+                   .gives = "| | A"},
+        DecodeCase{.name = "AnOverlongStringEnds",
+                   .arrivals = {{"\x1b]" + Times("H", 4097) + "A", 0}},
+                   .gives = "A"},
+        DecodeCase{.name = "NonAsciiAndControlBytesAreDropped",
+                   .arrivals = {{"\xc3\xa9\xe2\x82\xac\xff\t\x7f\x08", 0}},
+                   .gives = ""}),
+    ByName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, Decoder,
+    ::testing::Values(
+        DecodeCase{.name = "SgrWideCorners",
+                   .arrivals = {{Sgr(0, 1, 1) + Sgr(0, 2, 1) + Sgr(0, 3, 1) + Sgr(0, 80, 25), 0}},
+                   .gives = "left@1,1 left@1,1 left@1,2 left@25,40"},
+        DecodeCase{.name = "SgrWideOutside",
+                   .arrivals = {{Sgr(0, 81, 25) + Sgr(0, 1, 26) + Sgr(0, 0, 1), 0}},
+                   .gives = ""},
+        DecodeCase{.name = "SgrNarrowEdges",
+                   .arrivals = {{Sgr(0, 1, 1) + Sgr(0, 40, 25) + Sgr(0, 41, 1) + Sgr(0, 1, 26), 0}},
+                   .gives = "left@1,1 left@25,40",
+                   .shape = Narrow},
+        DecodeCase{.name = "SgrWideCentred",
+                   .arrivals = {{Sgr(0, 11, 4) + Sgr(0, 90, 28) + Sgr(0, 10, 4) + Sgr(0, 11, 3) +
+                                     Sgr(0, 91, 28) + Sgr(0, 90, 29),
+                                 0}},
+                   .gives = "left@1,1 left@25,40",
+                   .shape = WideCentred},
+        DecodeCase{.name = "SgrNarrowCentred",
+                   .arrivals = {{Sgr(0, 11, 3) + Sgr(0, 50, 27) + Sgr(0, 10, 3) + Sgr(0, 51, 27) +
+                                     Sgr(0, 50, 28),
+                                 0}},
+                   .gives = "left@1,1 left@25,40",
+                   .shape = NarrowCentred},
+        DecodeCase{.name = "SgrButtons",
+                   .arrivals = {{Sgr(1, 3, 2) + Sgr(2, 3, 2) + Sgr(64, 3, 2) + Sgr(65, 3, 2) +
+                                     Sgr(35, 3, 2) + Sgr(32, 3, 2) + Sgr(34, 3, 2),
+                                 0}},
+                   .gives = "middle@2,2 right@2,2 wheel@2,2 wheel@2,2 move@2,2 move@2,2 move@2,2"},
+        DecodeCase{.name = "SgrModifiersKeepTheButton",
+                   .arrivals = {{Sgr(4, 3, 2) + Sgr(8, 3, 2) + Sgr(16, 3, 2) + Sgr(18, 3, 2), 0}},
+                   .gives = "left@2,2 left@2,2 left@2,2 right@2,2"},
+        DecodeCase{.name = "SgrReleasesAndExtraButtonsGiveNothing",
+                   .arrivals = {{Sgr(0, 3, 2, 'm') + Sgr(2, 3, 2, 'm') + Sgr(3, 3, 2) +
+                                     Sgr(128, 3, 2) + Sgr(129, 3, 2),
+                                 0}},
+                   .gives = ""},
+        DecodeCase{.name = "SgrMalformed",
+                   .arrivals = {{"\x1b[<0;1M\x1b[<0;1;1;1M\x1b[<99999999;1;1M\x1b[<;;M\x1b[<0:1;1M", 0}},
+                   .gives = ""},
+        DecodeCase{.name = "SgrSplitAcrossReads",
+                   .arrivals = {{"\x1b[<0;1", 0}, {"0;5M", 3}},
+                   .gives = "| left@5,5"},
+        DecodeCase{.name = "SgrBetweenKeys",
+                   .arrivals = {{"\x1b[A" + Sgr(35, 20, 10) + "\x1b[B", 0}},
+                   .gives = "Up move@10,10 Down"},
+        DecodeCase{.name = "X10Buttons",
+                   .arrivals = {{X10(0, 1, 1) + X10(1, 3, 2) + X10(2, 3, 2) + X10(64, 3, 2) +
+                                     X10(35, 3, 2) + X10(3, 3, 2) + X10(16, 3, 2),
+                                 0}},
+                   .gives = "left@1,1 middle@2,2 right@2,2 wheel@2,2 move@2,2 left@2,2"},
+        DecodeCase{.name = "X10WideEdges",
+                   .arrivals = {{X10(0, 80, 25) + X10(0, 81, 25) + X10(0, 40, 26) + X10(0, 200, 1), 0}},
+                   .gives = "left@25,40"},
+        DecodeCase{.name = "X10NarrowCentred",
+                   .arrivals = {{X10(0, 11, 3) + X10(0, 50, 27) + X10(0, 10, 3) + X10(0, 51, 3), 0}},
+                   .gives = "left@1,1 left@25,40",
+                   .shape = NarrowCentred},
+        DecodeCase{.name = "X10SplitAcrossReads",
+                   .arrivals = {{"\x1b[M ", 0}, {"!!", 2}},
+                   .gives = "| left@1,1"},
+        DecodeCase{.name = "EscWaitingThenAReport",
+                   .arrivals = {{"\x1b", 0}, {Sgr(35, 1, 1), 10}},
+                   .gives = "| Esc move@1,1"}),
+    ByName());
+
+TEST(DecoderDeadline, OnlyWhileASequenceIsUnderWay) {
+  InputDecoder decoder{};
+  decoder.shape = Wide;
+  std::vector<InputEntry> out;
+  EXPECT_EQ(DecoderDeadline(decoder), -1);
+  DecodeBytes(decoder, "\x1b[A", 1000, out);
+  EXPECT_EQ(DecoderDeadline(decoder), -1);
+  DecodeBytes(decoder, "\x1b", 2000, out);
+  EXPECT_EQ(DecoderDeadline(decoder), 2000 + EscapeWaitMs);
+  DecodeBytes(decoder, "]0;title", 2010, out);
+  EXPECT_EQ(DecoderDeadline(decoder), 2010 + EscapeWaitMs);
+  DecodeStall(decoder, 2010 + EscapeWaitMs, out);
+  EXPECT_EQ(DecoderDeadline(decoder), -1);
+  EXPECT_EQ(out.size(), 1u);
+}
+
+}  // namespace

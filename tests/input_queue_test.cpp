@@ -1,0 +1,200 @@
+// The queue of typed keys and pointer events shared by the real consoles.
+#include "screen/input_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+// One step of a case: a key arriving, a pointer event arriving, or the game
+// taking the oldest entry.
+struct Step {
+  enum Kind : std::uint8_t { Type, Point, Take } kind;
+  Key key;
+  std::int64_t ms;
+  bool repeat;
+  PointerEvent pointer;
+};
+
+Step Typed(Key key, std::int64_t ms) { return {Step::Type, key, ms, false, {}}; }
+Step Repeated(Key key, std::int64_t ms) { return {Step::Type, key, ms, true, {}}; }
+Step Pointed(PointerAction action, int row, int col) {
+  return {Step::Point, {}, 0, false,
+          {action, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col)}};
+}
+const Step Taken = {Step::Take, {}, 0, false, {}};
+
+constexpr Key A = {'a', false};
+constexpr Key B = {'b', false};
+constexpr Key Esc = {KeyEsc, false};
+constexpr Key RightKey = {KeyRight, true};
+constexpr Key LeftKey = {KeyLeft, true};
+
+// What the game takes, as text: a key as PollKey gives it, a pointer event as
+// its action and cell.
+std::string Shown(const InputEntry& entry) {
+  if (entry.pointer.action == PointerAction::None) return KeyText(entry.key);
+  const char* names[] = {"none", "move", "left", "middle", "right", "wheel"};
+  return std::string(names[static_cast<int>(entry.pointer.action)]) + "@" +
+         std::to_string(entry.pointer.row) + "," + std::to_string(entry.pointer.col);
+}
+const std::string R = KeyText(RightKey);
+const std::string L = KeyText(LeftKey);
+
+struct QueueCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::vector<std::string> taken;  // at each Take, then what is left
+};
+
+class Queue : public ::testing::TestWithParam<QueueCase> {};
+
+TEST_P(Queue, GivesTheEntriesInOrder) {
+  const QueueCase& c = GetParam();
+  InputQueue queue{};
+  std::vector<std::string> taken;
+  InputEntry entry{};
+  for (const Step& step : c.steps) switch (step.kind) {
+      case Step::Type:
+        QueueKey(queue, step.key, step.ms, step.repeat);
+        break;
+      case Step::Point:
+        QueuePointer(queue, step.pointer);
+        break;
+      case Step::Take:
+        ASSERT_TRUE(TakeEntry(queue, entry)) << "nothing to take";
+        taken.push_back(Shown(entry));
+        break;
+    }
+  while (TakeEntry(queue, entry)) taken.push_back(Shown(entry));
+  EXPECT_EQ(taken, c.taken);
+  EXPECT_EQ(queue.count, 0);
+}
+
+std::vector<Step> Distinct(int n) {
+  std::vector<Step> steps;
+  for (int i = 0; i < n; ++i)
+    steps.push_back(Typed({static_cast<std::uint8_t>('A' + i), false}, 100 * i));
+  return steps;
+}
+std::vector<std::string> Letters(int first, int n) {
+  std::vector<std::string> letters;
+  for (int i = first; i < first + n; ++i) letters.emplace_back(1, static_cast<char>('A' + i));
+  return letters;
+}
+std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+using enum PointerAction;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Queue,
+    ::testing::Values(
+        QueueCase{.name = "KeysInTheOrderTheyCame",
+                  .steps = {Typed(A, 0), Typed(B, 10), Typed(A, 20)},
+                  .taken = {"a", "b", "a"}},
+        QueueCase{.name = "NulIsNoKey",
+                  .steps = {Typed({0, false}, 0), Typed(A, 10)},
+                  .taken = {"a"}},
+        QueueCase{.name = "SameKeyAfterRepeatMsCounts",
+                  .steps = {Typed(RightKey, 0), Typed(RightKey, 60), Typed(RightKey, 200)},
+                  .taken = {R, R, R}},
+        QueueCase{.name = "SameKeyWithinRepeatMsIsDroppedWhileItWaits",
+                  .steps = {Typed(RightKey, 0), Typed(RightKey, 33), Typed(RightKey, 59), Typed(RightKey, 92)},
+                  .taken = {R}},
+        QueueCase{.name = "ARepeatCountsOnceTheKeyIsTaken",
+                  .steps = {Typed(RightKey, 0), Typed(RightKey, 33), Taken, Typed(RightKey, 66),
+                            Typed(RightKey, 99)},
+                  .taken = {R, R}},
+        QueueCase{.name = "ARepeatBehindAnotherKeyWaits",
+                  .steps = {Typed(RightKey, 0), Typed(LeftKey, 10), Typed(LeftKey, 40)},
+                  .taken = {R, L}},
+        QueueCase{.name = "AnotherKeyBetweenMakesNoRepeat",
+                  .steps = {Typed(RightKey, 0), Typed(LeftKey, 10), Typed(RightKey, 20)},
+                  .taken = {R, L, R}},
+        QueueCase{.name = "KeysAtTheSameInstantEachCount",
+                  .steps = {Typed(RightKey, 5), Typed(RightKey, 5), Typed(RightKey, 5)},
+                  .taken = {R, R, R}},
+        QueueCase{.name = "MarkedRepeatDroppedWhileItWaits",
+                  .steps = {Typed(RightKey, 0), Repeated(RightKey, 500), Repeated(LeftKey, 600)},
+                  .taken = {R, L}},
+        QueueCase{.name = "MarkedRepeatOfATakenKeyCounts",
+                  .steps = {Typed(RightKey, 0), Taken, Repeated(RightKey, 500)},
+                  .taken = {R, R}},
+        QueueCase{.name = "EscGoesFirst",
+                  .steps = {Typed(A, 0), Typed(B, 10), Typed(Esc, 20)},
+                  .taken = {"\x1b", "a", "b"}},
+        QueueCase{.name = "AFullQueueDropsWhatComesNext",
+                  .steps = Then(Distinct(16), {Typed(B, 5000), Pointed(Left, 9, 27),
+                                               Pointed(Move, 9, 27)}),
+                  .taken = Letters(0, 16)},
+        QueueCase{.name = "EscIntoAFullQueueDropsTheNewest",
+                  .steps = Then(Distinct(16), {Typed(Esc, 5000)}),
+                  .taken = Then({"\x1b"}, Letters(0, 15))},
+        QueueCase{.name = "MovesInARowCollapseToTheLast",
+                  .steps = {Pointed(Move, 1, 1), Pointed(Move, 2, 2), Pointed(Move, 3, 3)},
+                  .taken = {"move@3,3"}},
+        QueueCase{.name = "AMoveBeforeAKeyKeepsItsPlace",
+                  .steps = {Pointed(Move, 1, 1), Typed(A, 0), Pointed(Move, 2, 2),
+                            Pointed(Move, 3, 3)},
+                  .taken = {"move@1,1", "a", "move@3,3"}},
+        QueueCase{.name = "AMoveTakenIsNotReplaced",
+                  .steps = {Pointed(Move, 1, 1), Taken, Pointed(Move, 2, 2)},
+                  .taken = {"move@1,1", "move@2,2"}},
+        QueueCase{.name = "PressesAndWheelNeverCollapse",
+                  .steps = {Pointed(Left, 1, 1), Pointed(Left, 1, 1), Pointed(Wheel, 2, 2),
+                            Pointed(Wheel, 2, 2), Pointed(Move, 4, 4), Pointed(Right, 4, 4),
+                            Pointed(Middle, 4, 4), Pointed(None, 5, 5)},
+                  .taken = {"left@1,1", "left@1,1", "wheel@2,2", "wheel@2,2", "move@4,4",
+                            "right@4,4", "middle@4,4"}},
+        QueueCase{.name = "KeysAndPointerShareTheOrder",
+                  .steps = {Typed(A, 0), Pointed(Left, 9, 27), Typed(B, 10), Typed(Esc, 20)},
+                  .taken = {"\x1b", "a", "left@9,27", "b"}},
+        QueueCase{.name = "AMoveReplacesTheLastEvenWhenFull",
+                  .steps = Then(Distinct(15), {Pointed(Move, 1, 1), Pointed(Move, 2, 2)}),
+                  .taken = Then(Letters(0, 15), {"move@2,2"})}),
+    ByName());
+
+// A key held for a second, repeated 30 times a second after a quarter of a
+// second, while the game takes one entry every pass of 250 ms.
+TEST(HeldKey, StopsWithinOnePassOfItsRelease) {
+  InputQueue queue{};
+  InputEntry entry{};
+  int moves = 0;
+  int waitingAtRelease = -1;
+  for (std::int64_t ms = 0; ms <= 2000; ++ms) {
+    const bool down = ms <= 1000;
+    if (ms == 0 || (down && ms >= 250 && (ms - 250) % 33 == 0)) QueueKey(queue, RightKey, ms, false);
+    if (ms == 1001) waitingAtRelease = queue.count;
+    if (ms % 250 == 125 && TakeEntry(queue, entry)) ++moves;
+  }
+  EXPECT_EQ(waitingAtRelease, 1);
+  // Taken at 125, 375, 625, 875 and, the one left at release, 1125.
+  EXPECT_EQ(moves, 5);
+}
+
+// Three presses of an arrow 80 ms apart, during a flash that takes no keys.
+TEST(QuickPresses, AllCountDuringAFlash) {
+  InputQueue queue{};
+  for (std::int64_t ms : {0, 80, 160}) QueueKey(queue, RightKey, ms, false);
+  EXPECT_EQ(queue.count, 3);
+}
+
+TEST(KeyText, GivesWhatPollKeyReturns) {
+  EXPECT_EQ(KeyText(A), "a");
+  EXPECT_EQ(KeyText(RightKey), std::string("\0M", 2));
+  EXPECT_EQ(KeyText({KeyEnter, false}), "\r");
+}
+
+}  // namespace
