@@ -97,8 +97,10 @@ sigset_t QuitSignalSet() {
 }
 
 // Blocked before SDL starts threads of its own, so that only the waiting
-// thread ever takes them.
+// thread ever takes them. A shell's background job ignores SIGINT; the game
+// ends by it all the same, as the terminal game does.
 void BlockQuitSignals() {
+  for (const int signal : QuitSignals) std::signal(signal, SIG_DFL);
   const sigset_t set = QuitSignalSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }

@@ -1,0 +1,13 @@
+#!/bin/bash
+# The window shows the machine's screen as the renderer draws it, pixel for
+# pixel wherever the screen does not depend on the fleet or a blink: in the
+# placement, then in the battle after End.
+source "$(dirname "$0")/lib.sh"
+
+start_display
+start_window_game
+wait_shows placement
+window_keys End
+wait_shows battle
+close_window
+wait_window_exit 0
