@@ -6,6 +6,8 @@
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 build=$1 source=$2 version=$3
+window=""
+has_window_game "$build" && window=window
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -15,13 +17,18 @@ trap 'rm -rf "$work"' EXIT
 check_install() {
   local root=$1 subdir=$2 prefix=$3
   local installed=$root${subdir:+/$subdir}
-  check_layout "$root" "$subdir"
+  check_layout "$root" "$subdir" "$window"
   [ -x "$installed/games/torvenhald" ] || fail "$installed/games/torvenhald is not executable"
   cmp -s "$installed/games/torvenhald" "$build/torvenhald" ||
     fail "the installed game is not the one built in $build"
   check_desktop_entry "$installed/share/applications/torvenhald.desktop" \
     "$prefix/games/torvenhald"
   check_installed_manpage "$installed/share/man/man6/torvenhald.6.gz" "$version"
+  if [ -n "$window" ]; then
+    cmp -s "$installed/games/torvenhald-sdl" "$build/torvenhald-sdl" ||
+      fail "the installed window game is not the one built in $build"
+    check_window_files "$installed/share" "$prefix/games/torvenhald-sdl"
+  fi
   local doc
   for doc in README.md LICENSE; do
     cmp -s "$installed/share/doc/torvenhald/$doc" "$source/$doc" ||

@@ -23,7 +23,9 @@ deb=$work/out/torvenhald_${version}_$arch.deb
 # Contents: exactly the install layout under /usr, owned by root.
 dpkg-deb -c "$deb" >"$work/contents"
 listed=$(awk '$1 !~ /^d/ { print $6 }' "$work/contents" | sed 's|^\./||' | LC_ALL=C sort)
-expected=$(expected_layout | sed 's|^|usr/|' | LC_ALL=C sort)
+window=""
+has_window_game "$build" && window=window
+expected=$(expected_layout "$window" | sed 's|^|usr/|' | LC_ALL=C sort)
 if [ "$listed" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$listed") >&2
   fail "the package's files differ from the install layout (< expected, > found)"
@@ -52,6 +54,7 @@ description=$(field Description)
 dpkg-deb -x "$deb" "$work/root"
 check_desktop_entry "$work/root/usr/share/applications/torvenhald.desktop" /usr/games/torvenhald
 check_installed_manpage "$work/root/usr/share/man/man6/torvenhald.6.gz" "$version"
+[ -z "$window" ] || check_window_files "$work/root/usr/share" /usr/games/torvenhald-sdl
 file "$work/root/usr/games/torvenhald" | grep -q 'ELF .*, stripped' ||
   fail "the packaged game is not a stripped ELF binary: $(file "$work/root/usr/games/torvenhald")"
 echo "package contents and control fields as expected: $(basename "$deb")"
