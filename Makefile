@@ -1,20 +1,31 @@
 # Thin wrapper over the CMake presets: `make play` and `make test` are all a
 # player or a maintainer needs on a fresh Debian machine.
 
-PACKAGES := cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev tmux clang libclang-rt-14-dev groff-base man-db \
-            dpkg-dev file procps
+# Debian packages, by names that hold on every release. What a build of the
+# game needs:
+GAME_PACKAGES := cmake make g++ pkg-config libncurses-dev
+# What `make package` needs besides: the source package's tools and its
+# Build-Depends (debian/control).
+PACKAGE_PACKAGES := debhelper dpkg-dev libgtest-dev console-setup-linux lintian \
+                    libsdl2-dev libstb-dev
+# What the tests, the sanitizers, the fuzzer and the benchmarks need besides
+# (clang's libFuzzer runtime is libclang-rt-dev). Add your tests' needs here.
+TEST_PACKAGES := $(PACKAGE_PACKAGES) libbenchmark-dev tmux clang libclang-rt-dev \
+                 groff-base man-db file procps xvfb xdotool x11-apps imagemagick
+
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build play test sanitize fuzz install package bench clean
+.PHONY: all deps deps-game deps-package build game play test sanitize fuzz \
+        install package bench clean
 
 all: build
 
-# Installs only the packages that are missing, through sudo when not root.
-deps:
+# install_missing PACKAGES: installs those that are missing, through sudo
+# when not root.
+define install_missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -23,13 +34,30 @@ deps:
 	  $$sudo apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
 
+deps-game:
+	$(call install_missing,$(GAME_PACKAGES))
+
+deps-package:
+	$(call install_missing,$(GAME_PACKAGES) $(PACKAGE_PACKAGES))
+
+deps:
+	$(call install_missing,$(GAME_PACKAGES) $(TEST_PACKAGES))
+
+# The game alone, in Release, into build/game: no tests, and a newer
+# compiler's new warnings do not stop it.
+game: deps-game
+	cmake --preset game
+	cmake --build --preset game -j $(JOBS) --target torvenhald
+
+play: game
+	./build/game/torvenhald
+
+# Everything, warnings as errors, into build/default.
 build: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
-
-play: build
-	./build/default/torvenhald
 
 sanitize: deps
 	cmake --preset sanitize
@@ -48,14 +76,18 @@ test: build
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz
 
-# The game, its manual page, desktop entry and documents under PREFIX (and
-# under DESTDIR, when set, as packagers use it).
-install: build
-	cmake --install build/default --prefix $(PREFIX)
+# The game, stripped, its manual page, desktop entry and documents under
+# PREFIX (and under DESTDIR, when set, as packagers use it).
+install: deps-game
+	cmake --preset game
+	cmake --build --preset game -j $(JOBS)
+	cmake --install build/game --prefix $(PREFIX) --strip
 
-# The Debian package torvenhald_<version>_<arch>.deb, in build/default.
-package: build
-	cd build/default && cpack -G DEB
+# The Debian packages, built from debian/ as a packager builds them, into
+# build/package; then lintian's word on them.
+package: deps-package
+	DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" tools/build_deb.sh build/package
+	lintian -I --pedantic build/package/*.changes
 
 # Figures only, nothing passes or fails: the micro-benchmarks, the computer's
 # aim and speed, and the game in a terminal (bench/terminal, about two

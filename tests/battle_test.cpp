@@ -148,7 +148,7 @@ std::vector<At> With(std::vector<At> cells, const std::vector<At>& more) {
 class CloseSunk : public Battle,
                   public ::testing::WithParamInterface<BlockCase> {};
 
-TEST_P(CloseSunk, BlocksTheEndsOfARunAsLongAsTheLargestShip) {
+TEST_P(CloseSunk, BlocksEndsOfARunAsLongAsLargest) {
   const BlockCase& c = GetParam();
   LargestAfloat = c.largest;
   Put(PlayerGrid, c.cells);
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 class RunEnds : public Battle,
                 public ::testing::WithParamInterface<BlockCase> {};
 
-TEST_P(RunEnds, BlocksTheEndsOfRunsAtLeastAsLongAsTheLargestShip) {
+TEST_P(RunEnds, BlocksEndsOfRunsAtLeastAsLongAsLargest) {
   const BlockCase& c = GetParam();
   LargestAfloat = c.largest;
   Put(PlayerGrid, c.cells);

@@ -62,12 +62,17 @@ inline const std::vector<ConsoleEvent> ResolvedFlash = {WaitEvent(3),
                                                         BgEvent(1)};
 // Light red and yellow three times, the last yellow held once more: seven
 // pauses in all.
+// (One push_back at a time: GCC 12 at -O3 takes inserting an initializer
+// list at the end for an overflow.)
 inline std::vector<ConsoleEvent> HitFlash() {
   std::vector<ConsoleEvent> events;
   for (int i = 0; i < 3; ++i)
-    events.insert(events.end(),
-                  {BgEvent(12), WaitEvent(3), BgEvent(14), WaitEvent(3)});
-  events.insert(events.end(), {WaitEvent(3), BgEvent(1)});
+    for (const std::int16_t colour : {12, 14}) {
+      events.push_back(BgEvent(colour));
+      events.push_back(WaitEvent(3));
+    }
+  events.push_back(WaitEvent(3));
+  events.push_back(BgEvent(1));
   return events;
 }
 

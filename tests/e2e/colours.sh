@@ -7,15 +7,12 @@
 #   mono   no colour: play in normal video, every flash in reverse video
 # Shots go on, one cell after the other, until every flash has been seen.
 source "$(dirname "$0")/lib.sh"
-CASE=${2:?usage: $0 game full|eight|mono}
 TIMEOUT=90
 
-case $CASE in
-  full) term=tmux-256color play=44 flashes="104 101 103" ;;
-  eight) term=screen play=44 flashes="46 41 43" ;;
-  mono) term=xterm-mono play=none flashes="reverse" ;;
-  *) echo "unknown case $CASE" >&2; exit 2 ;;
-esac
+case_full() { term=tmux-256color play=44 flashes="104 101 103"; }
+case_eight() { term=screen play=44 flashes="46 41 43"; }
+case_mono() { term=xterm-mono play=none flashes="reverse"; }
+run_case "${2:-}"
 
 # What the first row of the terminal, outside the board, shows: the last
 # background colour set on it, "reverse", or "none".
@@ -29,10 +26,7 @@ backdrop() {
   fi
 }
 
-start_game "TERM=$term"
-wait_placement
-keys End
-wait_battle
+start_battle "TERM=$term"
 [ "$(backdrop)" = "$play" ] || fail "the screen in play shows $(backdrop), not $play"
 
 seen=" "

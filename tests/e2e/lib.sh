@@ -1,7 +1,8 @@
 # Shared steps of the end-to-end tests, sourced by each of them: a private
 # tmux server with its own socket, the game in a pane of fixed size, keys typed
 # with send-keys, the screen read with capture-pane, and waits that poll for
-# what should appear and print the screen when it does not.
+# what should appear and print the screen when it does not. The steps that
+# bench/terminal shares are in steps.sh.
 set -u
 export LC_ALL=C.UTF-8
 
@@ -10,17 +11,14 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-e2e.XXXXXX")
 SOCKET="$WORK/tmux.socket"
 TIMEOUT=${E2E_TIMEOUT:-15}
+PANE=game
+source "$HERE/steps.sh"
 
-tm() { tmux -S "$SOCKET" -f /dev/null "$@"; }
 cleanup() {
   tm kill-server 2>/dev/null
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-
-screen() { tm capture-pane -p -t game; }
-screen_colours() { tm capture-pane -p -e -t game; }
-pane_flag() { tm display -p -t game "#{$1}"; }
 
 fail() {
   echo "FAIL: $*" >&2
@@ -58,37 +56,12 @@ start_game() {
   touch "$WORK/go"
 }
 
-keys() { tm send-keys -t game "$@"; }
-hex_keys() { tm send-keys -t game -H "$@"; }
-
-# wait_until DESCRIPTION COMMAND...: polls the command until it succeeds.
-wait_until() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + TIMEOUT))
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && fail "timed out waiting for $what"
-    sleep 0.05
-  done
+# start_battle [start_game's arguments]: a new game, taken to the battle with
+# a random fleet.
+start_battle() {
+  start_game "$@"
+  to_battle
 }
-
-has_text() { screen | grep -qF -- "$1"; }
-lacks_text() { ! screen | grep -qF -- "$1"; }
-wait_for() { wait_until "\"$1\"" has_text "$1"; }
-wait_gone() { wait_until "\"$1\" to go" lacks_text "$1"; }
-
-# The two terminal columns of screen cell (row, col) in the 80-column shape.
-cell() {
-  local line
-  line=$(screen | sed -n "$1p")
-  printf '%s' "${line:$((2 * $2 - 2)):2}"
-}
-cell_is() { [ "$(cell "$1" "$2")" = "$3" ]; }
-wait_cell() { wait_until "\"$3\" at row $1, column $2" cell_is "$@"; }
-
-# Grid cells (x, y) of each grid as screen cells.
-player_cell() { cell $(($2 + 4)) $(($1 + 8)); }
-computer_cell() { cell $(($2 + 4)) $(($1 + 22)); }
 
 game_pid() {
   local shell
@@ -124,20 +97,3 @@ check_terminal_restored() {
     fail "colours not reset after the game: $(od -c <<<"$after" | head -3)"
 }
 
-
-# Text as the 80-column shape shows it: each cell two columns wide.
-wide() { printf '%s' "$1" | sed 's/./& /g; s/ $//'; }
-PLACEMENT_LEGEND=$(wide "[ENTER] - Rotate ship")
-BATTLE_LEGEND=$(wide "[SPACE] - Fire")
-WON=$(wide "YOU  WIN!")
-LOST=$(wide "YOU LOSS!")
-wait_placement() { wait_for "$PLACEMENT_LEGEND"; }
-wait_battle() { wait_for "$BATTLE_LEGEND"; }
-
-# The shot at computer cell (x, y) shows its mark.
-is_marked() {
-  local shown
-  shown=$(computer_cell "$1" "$2")
-  [ "$shown" = "· " ] || [ "$shown" = "X " ]
-}
-wait_marked() { wait_until "a mark at computer cell ($1, $2)" is_marked "$@"; }

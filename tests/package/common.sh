@@ -21,10 +21,31 @@ expected_layout() {
     share/doc/torvenhald/README.md \
     share/man/man6/torvenhald.6.gz
   [ "${1:-}" = window ] || return 0
-  printf '%s\n' games/torvenhald-sdl share/applications/torvenhald-sdl.desktop
+  printf '%s\n' games/torvenhald-sdl share/applications/torvenhald-sdl.desktop \
+    share/man/man6/torvenhald-sdl.6.gz
   local size
   for size in $ICON_SIZES; do
     echo "share/icons/hicolor/${size}x$size/apps/torvenhald.png"
+  done
+}
+
+# The files of the Debian package torvenhald: the install's, under /usr,
+# with Debian's copyright file in place of LICENSE and the documents
+# compressed.
+package_layout() {
+  printf '%s\n' \
+    usr/games/torvenhald \
+    usr/share/applications/torvenhald.desktop \
+    usr/share/doc/torvenhald/README.md.gz \
+    usr/share/doc/torvenhald/changelog.gz \
+    usr/share/doc/torvenhald/copyright \
+    usr/share/man/man6/torvenhald.6.gz \
+    usr/games/torvenhald-sdl \
+    usr/share/applications/torvenhald-sdl.desktop \
+    usr/share/man/man6/torvenhald-sdl.6.gz
+  local size
+  for size in $ICON_SIZES; do
+    echo "usr/share/icons/hicolor/${size}x$size/apps/torvenhald.png"
   done
 }
 

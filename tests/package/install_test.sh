@@ -9,7 +9,7 @@ build=$1 source=$2 version=$3
 window=""
 has_window_game "$build" && window=window
 
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # ROOT holds the install, with the files under ROOT/SUBDIR; PREFIX is where
@@ -44,4 +44,13 @@ DESTDIR=$work/stage cmake --install "$build" --prefix /opt/torvenhald >"$work/lo
   { cat "$work/log" >&2; fail "cmake --install with DESTDIR failed"; }
 check_install "$work/stage" opt/torvenhald /opt/torvenhald
 
-echo "install layout as expected, with and without DESTDIR"
+# `make install` strips the binaries it installs.
+cmake --install "$build" --prefix "$work/stripped" --strip >"$work/log" ||
+  { cat "$work/log" >&2; fail "cmake --install --strip failed"; }
+check_layout "$work/stripped" ""
+file "$work/stripped/games/torvenhald" | grep -q 'ELF .*, stripped' ||
+  fail "cmake --install --strip left the game unstripped: $(file "$work/stripped/games/torvenhald")"
+file "$build/torvenhald" | grep -q 'with debug_info' ||
+  fail "the build's game has no debug information to strip: $(file "$build/torvenhald")"
+
+echo "install layout as expected, with and without DESTDIR, and stripped"

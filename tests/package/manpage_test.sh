@@ -16,10 +16,16 @@ text=$(man --warnings -l "$page" 2>"$errors") || fail "man -l failed: $(cat "$er
 [ ! -s "$errors" ] || fail "man -l warns about $page:"$'\n'"$(cat "$errors")"
 [ -n "$text" ] || fail "man -l shows nothing for $page"
 
-for section in NAME SYNOPSIS DESCRIPTION KEYS "EXIT STATUS" ENVIRONMENT FILES; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS" ENVIRONMENT FILES; do
   grep -qx "$section" <<<"$text" || fail "no section $section in:"$'\n'"$text"
 done
 grep -q '^ *torvenhald - ' <<<"$text" || fail "the NAME line does not name torvenhald"
+options=$(sed -n '/^OPTIONS$/,/^[A-Z]/p' <<<"$text")
+for option in --help --version; do
+  grep -Eq -- "^ +$option( |\$)" <<<"$options" || fail "OPTIONS does not describe $option"
+done
+tr -s ' \n' '  ' <<<"$options" | grep -q "torvenhald $version, on standard output" ||
+  fail "OPTIONS does not show what --version prints"
 grep -q "^torvenhald $version " <<<"$text" || fail "the footer does not show version $version"
 
 while IFS= read -r line; do

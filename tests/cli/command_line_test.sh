@@ -1,0 +1,51 @@
+#!/bin/bash
+# The built game's command line, with no terminal at all: --help and
+# --version print on standard output and exit 0; any other argument gives one
+# line on standard error and exit 2, before the terminal is looked at; --calm
+# is taken, and the game goes on to find no terminal.
+# Usage: command_line_test.sh GAME VERSION
+set -u
+GAME=${1:?usage: $0 path/to/torvenhald version} VERSION=${2:?version}
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-cli.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# run ARGS...: the game with no terminal; sets status, out and err.
+run() {
+  "$GAME" "$@" </dev/null >"$WORK/out" 2>"$WORK/err"
+  status=$?
+  out=$(cat "$WORK/out") err=$(cat "$WORK/err")
+}
+
+run --help
+[ "$status" = 0 ] || fail "--help: status $status, not 0"
+[[ $out == "usage: torvenhald "* ]] || fail "--help: stdout does not begin with the usage: $out"
+for option in --calm --help --version; do
+  grep -q -- "^  $option " <<<"$out" || fail "--help does not explain $option: $out"
+done
+[ -z "$err" ] || fail "--help wrote to stderr: $err"
+
+run --version
+[ "$status" = 0 ] || fail "--version: status $status, not 0"
+[ "$out" = "torvenhald $VERSION" ] || fail "--version printed '$out', not 'torvenhald $VERSION'"
+[ -z "$err" ] || fail "--version wrote to stderr: $err"
+
+for args in "--bogus" "-h" "x" "--calm --bogus" "--bogus --help" "--version=2"; do
+  # shellcheck disable=SC2086
+  run $args
+  [ "$status" = 2 ] || fail "'$args': status $status, not 2"
+  [ -z "$out" ] || fail "'$args': wrote to stdout: $out"
+  [ "$(wc -l <"$WORK/err")" = 1 ] && [[ $err == "torvenhald: unknown argument '"*"usage: torvenhald "* ]] ||
+    fail "'$args': stderr is not one line naming the argument and the usage: $err"
+done
+
+run --calm
+[ "$status" = 2 ] && [ "$err" = "torvenhald: standard input is not a terminal" ] ||
+  fail "--calm without a terminal: status $status, stderr '$err'"
+
+[ $failures = 0 ] && echo "command line: all checks passed"
+exit $((failures > 0))

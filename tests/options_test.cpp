@@ -1,0 +1,146 @@
+// The command line: what each argument list asks for, the texts printed,
+// and the exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/options.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string Usage =
+    "usage: torvenhald [--calm] [--no-mouse] [--help] [--version]";
+const std::string UsageWithoutMouse =
+    "usage: torvenhald [--calm] [--help] [--version]";
+
+struct OptionsCase {
+  const char* name;
+  std::vector<const char*> args;  // after the program's name
+  bool offersNoMouse;
+  OptionsAction action;
+  bool calm = false, mouse = true;  // when the game is to start
+  std::string message = "";         // exact, or for Help its first line
+};
+
+class Arguments : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(Arguments, AskForWhatTheyName) {
+  const OptionsCase& c = GetParam();
+  std::vector<const char*> argv = {"torvenhald"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  const OptionsResult result =
+      ParseOptions(static_cast<int>(argv.size()), argv.data(), "torvenhald",
+                   c.offersNoMouse);
+
+  EXPECT_EQ(result.action, c.action);
+  if (c.action == OptionsAction::Play) {
+    EXPECT_EQ(result.options.calm, c.calm);
+    EXPECT_EQ(result.options.mouse, c.mouse);
+    EXPECT_EQ(result.message, "");
+  } else if (c.action == OptionsAction::Help) {
+    EXPECT_EQ(result.message.substr(0, result.message.find('\n')), c.message);
+  } else {
+    EXPECT_EQ(result.message, c.message);
+  }
+}
+
+std::string Refusal(const std::string& arg, const std::string& usage = Usage) {
+  return "torvenhald: unknown argument '" + arg + "'; " + usage + "\n";
+}
+const std::string Version = std::string("torvenhald ") + TORVENHALD_VERSION + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Arguments,
+    ::testing::Values(
+        OptionsCase{.name = "NoneIsTheGame", .args = {}, .offersNoMouse = true,
+                    .action = OptionsAction::Play, .calm = false, .mouse = true},
+        OptionsCase{.name = "Calm", .args = {"--calm"}, .offersNoMouse = true,
+                    .action = OptionsAction::Play, .calm = true, .mouse = true},
+        OptionsCase{.name = "NoMouse", .args = {"--no-mouse"},
+                    .offersNoMouse = true, .action = OptionsAction::Play,
+                    .calm = false, .mouse = false},
+        OptionsCase{.name = "CalmTwiceAndNoMouse",
+                    .args = {"--calm", "--no-mouse", "--calm"},
+                    .offersNoMouse = true, .action = OptionsAction::Play,
+                    .calm = true, .mouse = false},
+        OptionsCase{.name = "NoMouseRefusedWhereNotOffered",
+                    .args = {"--no-mouse"}, .offersNoMouse = false,
+                    .action = OptionsAction::Refuse,
+                    .message = Refusal("--no-mouse", UsageWithoutMouse)},
+        OptionsCase{.name = "Help", .args = {"--help"}, .offersNoMouse = true,
+                    .action = OptionsAction::Help, .message = Usage},
+        OptionsCase{.name = "HelpWithoutNoMouse", .args = {"--help"},
+                    .offersNoMouse = false, .action = OptionsAction::Help,
+                    .message = UsageWithoutMouse},
+        OptionsCase{.name = "Version", .args = {"--version"},
+                    .offersNoMouse = true, .action = OptionsAction::Version,
+                    .message = Version},
+        OptionsCase{.name = "FirstOfHelpAndVersionWins",
+                    .args = {"--calm", "--version", "--help"},
+                    .offersNoMouse = true, .action = OptionsAction::Version,
+                    .message = Version},
+        OptionsCase{.name = "HelpBeforeAnUnknownOne",
+                    .args = {"--help", "--bogus"}, .offersNoMouse = true,
+                    .action = OptionsAction::Help, .message = Usage},
+        OptionsCase{.name = "UnknownBeforeHelp", .args = {"--bogus", "--help"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = Refusal("--bogus")},
+        OptionsCase{.name = "ShortForm", .args = {"-h"}, .offersNoMouse = true,
+                    .action = OptionsAction::Refuse, .message = Refusal("-h")},
+        OptionsCase{.name = "WithAValue", .args = {"--calm=1"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = Refusal("--calm=1")},
+        OptionsCase{.name = "EmptyArgument", .args = {""}, .offersNoMouse = true,
+                    .action = OptionsAction::Refuse, .message = Refusal("")},
+        OptionsCase{.name = "PlainWordAfterAnOption", .args = {"--calm", "x"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = Refusal("x")}),
+    ByName());
+
+TEST(HelpText, NamesEveryOptionOnALineOfItsOwn) {
+  const char* argv[] = {"torvenhald", "--help"};
+  const std::string text = ParseOptions(2, argv, "torvenhald", true).message;
+  for (const char* option : {"--calm", "--no-mouse", "--help", "--version"})
+    EXPECT_NE(text.find("\n  " + std::string(option) + " "), std::string::npos)
+        << option << " in:\n" << text;
+  EXPECT_EQ(text.back(), '\n');
+}
+
+struct StatusCase {
+  const char* name;
+  OptionsAction action;
+  int status;
+  bool toStdout, toStderr;
+};
+
+class Acting : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(Acting, PrintsWhereItBelongsAndGivesTheStatus) {
+  const StatusCase& c = GetParam();
+  const OptionsResult result{c.action, {false, true},
+                             c.action == OptionsAction::Play ? "" : "text\n"};
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ActOnOptions(result), c.status);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, c.toStdout ? "text\n" : "");
+  EXPECT_EQ(err, c.toStderr ? "text\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, Acting,
+    ::testing::Values(
+        StatusCase{.name = "PlayStartsTheGame", .action = OptionsAction::Play,
+                   .status = -1, .toStdout = false, .toStderr = false},
+        StatusCase{.name = "Help", .action = OptionsAction::Help, .status = 0,
+                   .toStdout = true, .toStderr = false},
+        StatusCase{.name = "Version", .action = OptionsAction::Version,
+                   .status = 0, .toStdout = true, .toStderr = false},
+        StatusCase{.name = "Refuse", .action = OptionsAction::Refuse,
+                   .status = 2, .toStdout = false, .toStderr = true}),
+    ByName());
+
+}  // namespace
