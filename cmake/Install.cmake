@@ -59,12 +59,10 @@ torvenhald_install_desktop_entry(torvenhald)
 # needs no terminal, and its icon in the hicolor theme.
 if(TARGET torvenhald-sdl)
   install(TARGETS torvenhald-sdl RUNTIME DESTINATION ${TORVENHALD_INSTALL_GAMESDIR})
-  # One manual page covers both games.
-  install(CODE "
-    set(torvenhald_man6 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man6\")
-    message(STATUS \"Installing: \${torvenhald_man6}/torvenhald-sdl.6.gz\")
-    file(CREATE_LINK torvenhald.6.gz \"\${torvenhald_man6}/torvenhald-sdl.6.gz\" SYMBOLIC)
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man6/torvenhald-sdl.6.gz\")")
+  # One manual page covers both games; each has it under its own name, so
+  # that each package stands alone.
+  install(FILES ${PROJECT_BINARY_DIR}/doc/torvenhald.6.gz RENAME torvenhald-sdl.6.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   torvenhald_install_desktop_entry(torvenhald-sdl)
   if(TARGET torvenhald_icons)
     foreach(size ${TORVENHALD_ICON_SIZES})

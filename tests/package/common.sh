@@ -39,9 +39,16 @@ package_layout() {
     usr/share/doc/torvenhald/README.md.gz \
     usr/share/doc/torvenhald/changelog.gz \
     usr/share/doc/torvenhald/copyright \
-    usr/share/man/man6/torvenhald.6.gz \
+    usr/share/man/man6/torvenhald.6.gz
+}
+
+# The files of the Debian package torvenhald-sdl: the window game's.
+window_package_layout() {
+  printf '%s\n' \
     usr/games/torvenhald-sdl \
     usr/share/applications/torvenhald-sdl.desktop \
+    usr/share/doc/torvenhald-sdl/changelog.gz \
+    usr/share/doc/torvenhald-sdl/copyright \
     usr/share/man/man6/torvenhald-sdl.6.gz
   local size
   for size in $ICON_SIZES; do

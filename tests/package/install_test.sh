@@ -47,9 +47,13 @@ check_install "$work/stage" opt/torvenhald /opt/torvenhald
 # `make install` strips the binaries it installs.
 cmake --install "$build" --prefix "$work/stripped" --strip >"$work/log" ||
   { cat "$work/log" >&2; fail "cmake --install --strip failed"; }
-check_layout "$work/stripped" ""
+check_layout "$work/stripped" "" "$window"
 file "$work/stripped/games/torvenhald" | grep -q 'ELF .*, stripped' ||
   fail "cmake --install --strip left the game unstripped: $(file "$work/stripped/games/torvenhald")"
+if [ -n "$window" ]; then
+  file "$work/stripped/games/torvenhald-sdl" | grep -q 'ELF .*, stripped' ||
+    fail "cmake --install --strip left the window game unstripped"
+fi
 file "$build/torvenhald" | grep -q 'with debug_info' ||
   fail "the build's game has no debug information to strip: $(file "$build/torvenhald")"
 
