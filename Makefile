@@ -90,13 +90,14 @@ package: deps-package
 	lintian -I --pedantic build/package/*.changes
 
 # Figures only, nothing passes or fails: the micro-benchmarks, the computer's
-# aim and speed, and the game in a terminal (bench/terminal, about two
-# minutes).
+# aim and speed, the game in a terminal (bench/terminal, about two
+# minutes) and in a window (bench/window, about one minute).
 bench: build
 	./build/default/bench/core_bench
 	./build/default/bench/terminal_bench
 	./build/default/torvenhald-sim --games 10000 --seed 1 --histogram
 	bench/terminal build/default/torvenhald
+	if [ -x build/default/torvenhald-sdl ]; then bench/window; fi
 
 clean:
 	rm -rf build

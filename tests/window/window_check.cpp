@@ -8,6 +8,8 @@
 //   torvenhald-window-check cell WIDTH HEIGHT ROW COL
 //   torvenhald-window-check wait-flash WINDOW-ID MILLISECONDS
 //   torvenhald-window-check close WINDOW-ID
+//   torvenhald-window-check wait-picture MILLISECONDS
+//   torvenhald-window-check text SHOT.ppm ROW COL TEXT
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -89,7 +91,9 @@ void Usage() {
                "       torvenhald-window-check mark SHOT.ppm ROW COL\n"
                "       torvenhald-window-check cell WIDTH HEIGHT ROW COL\n"
                "       torvenhald-window-check wait-flash WINDOW-ID MILLISECONDS\n"
-               "       torvenhald-window-check close WINDOW-ID\n");
+               "       torvenhald-window-check close WINDOW-ID\n"
+               "       torvenhald-window-check wait-picture MILLISECONDS\n"
+               "       torvenhald-window-check text SHOT.ppm ROW COL TEXT\n");
   std::exit(2);
 }
 
@@ -132,24 +136,38 @@ int Compare(const char* shotPath, const std::string& state) {
   return 0;
 }
 
-// The cell shows a shot's mark: a miss's dot or a hit's X, in white.
+// The cell (row, col) of the screenshot shows the glyph in white over the
+// screen's background.
+bool ShowsGlyph(const Image& shot, int row, int col, std::uint8_t glyph) {
+  const Viewport v = FitViewport(shot.width, shot.height);
+  const std::uint32_t background = shot.at(v.x + 1, v.y + 1);
+  for (int my = 0; my < 8; ++my)
+    for (int mx = 0; mx < 8; ++mx) {
+      const int px = v.x + ((col - 1) * 8 + mx) * v.scale;
+      const int py = v.y + PictureRowTop(v, (row - 1) * 8 + my);
+      const bool ink = (FontGlyphs[glyph][my] & (0x80 >> mx)) != 0;
+      if (shot.at(px, py) != (ink ? PaletteRgb[White] : background)) return false;
+    }
+  return true;
+}
+
+// The cell shows a shot's mark: a miss's dot or a hit's X.
 int Mark(const char* shotPath, int row, int col) {
   Image shot;
   if (!ReadPpm(shotPath, shot)) return 2;
-  const Viewport v = FitViewport(shot.width, shot.height);
-  const std::uint32_t background = shot.at(v.x + 1, v.y + 1);
-  for (const std::uint8_t glyph : {static_cast<std::uint8_t>(GlyphMiss), static_cast<std::uint8_t>(GlyphHit)}) {
-    bool same = true;
-    for (int my = 0; my < 8 && same; ++my)
-      for (int mx = 0; mx < 8 && same; ++mx) {
-        const int px = v.x + ((col - 1) * 8 + mx) * v.scale;
-        const int py = v.y + PictureRowTop(v, (row - 1) * 8 + my);
-        const bool ink = (FontGlyphs[glyph][my] & (0x80 >> mx)) != 0;
-        same = shot.at(px, py) == (ink ? PaletteRgb[White] : background);
-      }
-    if (same) return 0;
-  }
-  return 1;
+  const bool marked = ShowsGlyph(shot, row, col, static_cast<std::uint8_t>(GlyphMiss)) ||
+                      ShowsGlyph(shot, row, col, static_cast<std::uint8_t>(GlyphHit));
+  return marked ? 0 : 1;
+}
+
+// The cells from (row, col) to the right show the text.
+int Text(const char* shotPath, int row, int col, const std::string& text) {
+  Image shot;
+  if (!ReadPpm(shotPath, shot)) return 2;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!ShowsGlyph(shot, row, col + static_cast<int>(i), static_cast<std::uint8_t>(text[i])))
+      return 1;
+  return 0;
 }
 
 int Cell(int width, int height, int row, int col) {
@@ -177,5 +195,7 @@ int main(int argc, char** argv) {
   if (command == "wait-flash" && argc == 4)
     return WaitFlash(std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]));
   if (command == "close" && argc == 3) return Close(std::strtoul(argv[2], nullptr, 0));
+  if (command == "wait-picture" && argc == 3) return WaitPicture(std::atoi(argv[2]));
+  if (command == "text" && argc == 6) return Text(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   Usage();
 }

@@ -13,5 +13,10 @@ PicturePlace PlaceOf(int width, int height);
 // first line once the watch is on. 1 when nothing came within the time.
 int WaitFlash(unsigned long window, int milliseconds);
 
+// Waits for the game's window (named TORVENHALD) to show its first picture:
+// the blue of play at the picture's top left. Prints the moment it did, in
+// microseconds of the real-time clock; 1 when nothing came within the time.
+int WaitPicture(int milliseconds);
+
 // Sends what a window manager sends when the close button is pressed.
 int Close(unsigned long window);
