@@ -97,7 +97,7 @@ bench: build
 	./build/default/bench/terminal_bench
 	./build/default/torvenhald-sim --games 10000 --seed 1 --histogram
 	bench/terminal build/default/torvenhald
-	if [ -x build/default/torvenhald-sdl ]; then bench/window; fi
+	if [ -x build/default/torvenhald-sdl ] && [ -x build/default/tests/torvenhald-window-check ]; then bench/window; fi
 
 clean:
 	rm -rf build
