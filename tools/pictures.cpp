@@ -59,12 +59,15 @@ void AimAndFire(std::int16_t& col, std::int16_t& row, std::int16_t toCol, std::i
   Headless.keys.push_back(" ");
 }
 
-// The placement as it first shows, and a battle some shots in: a random
+// The placement with its first ship, and a battle some shots in: a random
 // fleet by End, then a few shots of which some hit, with the computer's
 // answers. The seed fixes everything, so the pictures change only when the
 // game does.
 bool WriteScreens(const std::filesystem::path& dir) {
+  // The first ship shows where it stands at the first wait of its blink.
   ResetHeadless(7);
+  Headless.keys.push_back("");
+  Headless.onWait = [] { throw KeysUsedUp{}; };
   try {
     RunGame();
   } catch (const KeysUsedUp&) {
