@@ -118,10 +118,9 @@ void WatchQuitSignals() {
   }).detach();
 }
 
-// The window closes, then the program ends by the signal, as the terminal
-// game does.
+// The program ends by the signal, as the terminal game does; the window goes
+// with it (see CloseWindow).
 [[noreturn]] void EndBySignal(int signal) {
-  SDL_Quit();
   std::signal(signal, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -131,10 +130,12 @@ void WatchQuitSignals() {
   std::_Exit(128 + signal);
 }
 
-[[noreturn]] void CloseWindow() {
-  SDL_Quit();
-  std::exit(0);
-}
+// The window goes with the program's connection to the display, not by
+// SDL_Quit: on X11, SDL wakes its own wait by a message to the window sent on
+// a second connection, which may reach the server after the window is gone,
+// and Xlib would end the program with status 1 for it. The game keeps no
+// modes of the display to restore (its full screen is the desktop's size).
+[[noreturn]] void CloseWindow() { std::exit(0); }
 
 // ---- Drawing -------------------------------------------------------------------
 
@@ -374,7 +375,4 @@ void SeedRandomFromClock() {
 
 void WaitUnits(std::int16_t n) { RunWindowUntil(Clock::now() + n * PauseUnit); }
 
-void EndProgram() {
-  SDL_Quit();
-  std::exit(0);
-}
+void EndProgram() { CloseWindow(); }
