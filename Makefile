@@ -8,16 +8,20 @@ GAME_PACKAGES := cmake make g++ pkg-config libncurses-dev
 # Build-Depends (debian/control).
 PACKAGE_PACKAGES := debhelper dpkg-dev libgtest-dev console-setup-linux lintian \
                     libsdl2-dev libstb-dev
+# What `make web` needs besides: Emscripten, and the acorn that its
+# JavaScript optimiser loads.
+WEB_PACKAGES := emscripten node-acorn
 # What the tests, the sanitizers, the fuzzer and the benchmarks need besides
 # (clang's libFuzzer runtime is libclang-rt-dev). Add your tests' needs here.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libbenchmark-dev tmux clang libclang-rt-dev \
-                 groff-base man-db file procps xvfb xdotool x11-apps imagemagick
+                 groff-base man-db file procps $(WEB_PACKAGES) chromium \
+                 xvfb xdotool x11-apps imagemagick
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps deps-game deps-package build game play test sanitize fuzz \
-        install package bench clean
+.PHONY: all deps deps-game deps-package deps-web build game play test sanitize \
+        fuzz install package bench web clean
 
 all: build
 
@@ -44,6 +48,9 @@ deps-package:
 
 deps:
 	$(call install_missing,$(GAME_PACKAGES) $(TEST_PACKAGES))
+
+deps-web:
+	$(call install_missing,$(GAME_PACKAGES) $(WEB_PACKAGES))
 
 # The game alone, in Release, into build/game: no tests, and a newer
 # compiler's new warnings do not stop it.
@@ -95,9 +102,14 @@ package: deps-package
 bench: build
 	./build/default/bench/core_bench
 	./build/default/bench/terminal_bench
-	./build/default/torvenhald-sim --games 10000 --seed 1 --histogram
+	bench/simulator build/default/torvenhald-sim
 	bench/terminal build/default/torvenhald
 	if [ -x build/default/torvenhald-sdl ] && [ -x build/default/tests/torvenhald-window-check ]; then bench/window; fi
+
+# The page as a static site in build/web, built by Emscripten.
+web: deps-web
+	emcmake cmake --preset web
+	cmake --build --preset web -j $(JOBS)
 
 clean:
 	rm -rf build

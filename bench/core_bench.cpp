@@ -49,6 +49,8 @@ void Restore(const Position& position) {
   GameState = 0;
 }
 
+// A shot at a grid from another game: the computer's board takes the grid in
+// afresh, the most a shot ever works out.
 void BM_ComputerFire(benchmark::State& state) {
   const auto positions = MidGamePositions();
   int next = 0;
@@ -59,6 +61,26 @@ void BM_ComputerFire(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComputerFire);
+
+// A whole game as the simulator plays it: a random fleet, then the
+// computer's shots, each with its redraw, until the fleet is sunk. Items are
+// the shots.
+void BM_ComputerGame(benchmark::State& state) {
+  ResetHeadless(1);
+  Headless.logEvents = false;
+  std::int64_t shots = 0;
+  for (auto _ : state) {
+    Headless.keys.assign(1, KeyStrEnd);
+    NewGame();
+    while (GameState == 0) {
+      ComputerFire();
+      DrawGrids();
+      ++shots;
+    }
+  }
+  state.SetItemsProcessed(shots);
+}
+BENCHMARK(BM_ComputerGame);
 
 void BM_PlaceShipsRandomly(benchmark::State& state) {
   ResetHeadless(1);

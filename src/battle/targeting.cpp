@@ -1,6 +1,9 @@
 #include "battle/targeting.h"
 
+#include <bit>
+
 #include "battle/shots.h"
+#include "battle/target_board.h"
 #include "fleet/grids.h"
 #include "screen/console.h"
 
@@ -45,103 +48,58 @@ void TallySunkShips() {
   LargestAfloat = LongestUncounted(LargestAfloat);
 }
 
-// One row (dr, dc = 0, 1) or column (1, 0) from its first cell (row, col):
-// a run of hits at least LargestAfloat long that a non-hit cell ends gets
-// that cell and the cell before the run blocked. A run that reaches the edge
-// is never ended, so it is left alone.
-static void BlockLineRunEnds(int row, int col, int dr, int dc) {
-  int length = 0, firstRow = 0, firstCol = 0;
-  for (int i = 0; i < 10; ++i, row += dr, col += dc) {
-    if (PlayerGrid(row, col) == Hit) {
-      if (length == 0) {
-        firstRow = row;
-        firstCol = col;
-      }
-      ++length;
-      continue;
-    }
-    if (length >= LargestAfloat) {
-      BlockIfEmpty(row, col);
-      if (length > 0) BlockIfEmpty(firstRow - dr, firstCol - dc);
-    }
-    length = 0;
-  }
+// The blocking of BlockRunEnds, on the board, which holds PlayerGrid. The
+// rows and the columns are blocked alike, as only Empty cells turn Blocked
+// and the runs are made of hits alone.
+static void BlockBoardRunEnds() {
+  // Only a test sets LargestAfloat outside 0 to 4; a run is never longer
+  // than the grid.
+  const int length = LargestAfloat < 0 ? 0 : LargestAfloat > 11 ? 11 : LargestAfloat;
+  WorkOutRunEnds(static_cast<std::int16_t>(length));
+  // Mostly nothing is left to block: one test for the whole grid.
+  unsigned any = 0;
+  for (int i = 0; i < 10; ++i)
+    any |= (Board.rowRunEnds[i] & Board.emptyRows[i]) | (Board.colRunEnds[i] & Board.emptyCols[i]);
+  if (any == 0) return;
+  for (int r = 0; r < 10; ++r)
+    for (unsigned cols = Board.rowRunEnds[r] & Board.emptyRows[r]; cols != 0;
+         cols &= cols - 1)
+      SetBoardCell(r + 1, std::countr_zero(cols) + 1, Blocked);
+  for (int c = 0; c < 10; ++c)
+    for (unsigned rows = Board.colRunEnds[c] & Board.emptyCols[c]; rows != 0;
+         rows &= rows - 1)
+      SetBoardCell(std::countr_zero(rows) + 1, c + 1, Blocked);
+  SyncTargetBoard();
 }
 
 void BlockRunEnds() {
   PlayerGridToWork();
   TallySunkShips();
-  for (int r = 1; r <= 10; ++r) BlockLineRunEnds(r, 1, 0, 1);
-  for (int c = 1; c <= 10; ++c) BlockLineRunEnds(1, c, 1, 0);
-}
-
-// Open cells from (row, col) along (dr, dc), the cell itself included.
-static int OpenFrom(int row, int col, int dr, int dc) {
-  int count = 0;
-  while (OnGrid(row, col) && !IsResolved(PlayerGrid(row, col))) {
-    ++count;
-    row += dr;
-    col += dc;
-  }
-  return count;
-}
-
-static bool IsHit(int row, int col) {
-  return OnGrid(row, col) && PlayerGrid(row, col) == Hit;
+  SyncTargetBoard();
+  BlockBoardRunEnds();
 }
 
 std::int16_t ScoreTargets() {
-  BlockRunEnds();
-  // An open cell lies in one stretch of open cells across its row and one
-  // down its column; its four counts are its distances to the stretches'
-  // ends, itself included. Each stretch's ends are found once, as the scan
-  // enters it: rowLast and colLast[c] are the last cells of the stretches
-  // entered so far, so a cell beyond them starts a new one.
-  int rowFirst = 0, colFirst[11] = {}, colLast[11] = {};
-  int best = 0;
-  for (int r = 1; r <= 10; ++r) {
-    int rowLast = 0;
-    for (int c = 1; c <= 10; ++c) {
-      if (IsResolved(PlayerGrid(r, c))) {
-        WorkGrid(r, c) = 0;
-        continue;
-      }
-      if (c > rowLast) {
-        rowFirst = c;
-        rowLast = c + OpenFrom(r, c, 0, 1) - 1;
-      }
-      if (r > colLast[c]) {
-        colFirst[c] = r;
-        colLast[c] = r + OpenFrom(r, c, 1, 0) - 1;
-      }
-      const int up = r - colFirst[c] + 1, down = colLast[c] - r + 1;
-      const int left = c - rowFirst + 1, right = rowLast - c + 1;
-      // Beside a hit outranks everything else; then the number of stretches
-      // of open cells through this cell that could hold a ship.
-      const int bonus = IsHit(r, c - 1) || IsHit(r, c + 1) ||
-                                IsHit(r - 1, c) || IsHit(r + 1, c)
-                            ? 60
-                            : 0;
-      const int score = up * down + left * right + bonus;
-      WorkGrid(r, c) = static_cast<float>(score);
-      if (score > best) best = score;
-    }
+  SyncTargetBoard();
+  if (Board.straight) {
+    // What TallySunkShips gives for such lines, without the copy to WorkGrid
+    // that the scores overwrite.
+    for (int length = 1; length <= 4; ++length) ShipTally[length] = Board.tally[length];
+    LargestAfloat = LongestUncounted(LargestAfloat);
+    BlockBoardRunEnds();
+  } else {
+    BlockRunEnds();
   }
-  return static_cast<std::int16_t>(best);
+  WorkGrid = Board.scores;
+  return BestScore();
 }
 
 std::int16_t ComputerFire() {
   const std::int16_t best = ScoreTargets();
-  std::int16_t ties = 0;
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c)
-      if (WorkGrid(r, c) == best) ++ties;
   // Ties are broken at random, by position in row-major order.
-  std::int16_t k = RandomUpTo(ties);
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c)
-      if (WorkGrid(r, c) == best && --k == 0)
-        return FireAtPlayer(static_cast<std::int16_t>(c),
-                            static_cast<std::int16_t>(r));
-  return 0;  // unreachable: k starts within 1 to the number of ties
+  const std::int16_t k = RandomUpTo(CellsScoring(best));
+  const int cell = NthCellScoring(best, k);
+  if (cell < 0) return 0;  // unreachable: k starts within 1 to the number of ties
+  return FireAtPlayer(static_cast<std::int16_t>(cell % 10 + 1),
+                      static_cast<std::int16_t>(cell / 10 + 1));
 }

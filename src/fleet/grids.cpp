@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "battle/target_board.h"
+
 Grid<std::int16_t> PlayerGrid;
 Grid<std::int16_t> ComputerGrid;
 Grid<float> WorkGrid;
@@ -20,6 +22,8 @@ void EraseRecords() {
   GameState = 0;
   CursorCol = 0;
   CursorRow = 0;
+  // Not yet made, as at the start: the computer's first shot makes it.
+  Board = {};
 }
 
 void PlayerGridToWork() {

@@ -16,6 +16,7 @@ template <typename Cell>
 struct Grid {
   Cell cells[10][10];
   Cell& operator()(int row, int col) { return cells[row - 1][col - 1]; }
+  bool operator==(const Grid&) const = default;
 };
 
 extern Grid<std::int16_t> PlayerGrid;    // the player's fleet, drawn on the left

@@ -1,5 +1,7 @@
 #include "screen/drawing.h"
 
+#include <cstring>
+
 #include "fleet/grids.h"
 #include "screen/console.h"
 
@@ -30,6 +32,12 @@ void DrawBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
   PutGlyph(bottom, right, GlyphBottomRight);
 }
 
+void DrawGridFrame(std::int16_t left, std::int16_t colour) {
+  SetForeground(colour);
+  DrawBox(left, GridTop, 10, 10);
+  SetForeground(White);
+}
+
 // The glyph of a cell that shows no ship: Miss, Hit, or a blank for the rest.
 static char ShotGlyph(std::int16_t code) {
   if (code == Miss) return GlyphMiss;
@@ -37,41 +45,114 @@ static char ShotGlyph(std::int16_t code) {
   return GlyphBlank;
 }
 
-void DrawGrids() {
-  int intactPlayer = 0, intactComputer = 0, hitsOnPlayer = 0,
-      hitsOnComputer = 0;
-  for (int r = 1; r <= 10; ++r) {
-    for (int c = 1; c <= 10; ++c) {
-      const std::int16_t mine = PlayerGrid(r, c);
-      if (mine == Ship)
-        ++intactPlayer;
-      else if (mine == Hit)
-        ++hitsOnPlayer;
-      PutGlyph(r + GridTop, c + PlayerGridLeft,
-               mine == Ship ? GlyphShip : ShotGlyph(mine));
+// DrawGrids works on eight cells at a time, as 16-bit lanes: it runs after
+// every shot, and cell by cell it cost more than the computer's choice of
+// target. A lane holds a cell code in and a screen cell out.
+using Lanes = std::int16_t __attribute__((vector_size(16)));
+constexpr int LaneCount = 8;
+// A grid's 100 cells in groups of eight; the last group starts at cell 92,
+// so its first four lanes were in the group before.
+constexpr int LastGroup = 100 - LaneCount;
 
-      const std::int16_t theirs = ComputerGrid(r, c);
-      if (theirs == Ship)
-        ++intactComputer;
-      else if (theirs == Hit)
-        ++hitsOnComputer;
-      // A hidden ship prints nothing at all: the cell keeps what it shows.
-      if (theirs != Ship)
-        PutGlyph(r + GridTop, c + ComputerGridLeft, ShotGlyph(theirs));
-      else if (GameState != 0)
-        PutGlyph(r + GridTop, c + ComputerGridLeft, GlyphShip);
-    }
+static Lanes LoadLanes(const void* from) {
+  Lanes lanes;
+  std::memcpy(&lanes, from, sizeof lanes);
+  return lanes;
+}
+
+static void StoreLanes(void* to, Lanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
+
+// A screen cell as a lane holds it, whatever the byte order.
+static std::int16_t CellLane(char glyph, std::uint8_t colour) {
+  static_assert(sizeof(ScreenCell) == sizeof(std::int16_t));
+  const ScreenCell cell{static_cast<std::uint8_t>(glyph), colour};
+  std::int16_t lane;
+  std::memcpy(&lane, &cell, sizeof lane);
+  return lane;
+}
+
+// One grid on the screen: its cells as lanes, row by row, and how many of
+// them hold a ship and a hit.
+struct GridOnScreen {
+  std::int16_t cells[100];
+  int ships, hits;
+};
+
+// The screen cells of eight codes from cell `start` on, given each glyph as
+// its difference from a blank, so that a lane that is none of them stays
+// blank. Adds the lanes of `counted` that hold a ship and a hit to the counts.
+template <bool ShipHidden>
+static void DrawGroup(const Grid<std::int16_t>& grid, int start, const Lanes& counted,
+                      const std::int16_t (&glyphs)[4], GridOnScreen& drawn, Lanes& ships,
+                      Lanes& hits) {
+  const auto [blank, miss, hit, ship] = glyphs;
+  const Lanes codes = LoadLanes(&grid.cells[0][0] + start);
+  const Lanes isMiss = codes == Miss, isHit = codes == Hit, isShip = codes == Ship;
+  ships -= isShip & counted;
+  hits -= isHit & counted;
+  // A hidden ship shows what its screen cell holds already.
+  const Lanes shipLanes = ShipHidden ? LoadLanes(&drawn.cells[start]) ^ blank : Lanes{} + ship;
+  StoreLanes(&drawn.cells[start], blank ^ (isMiss & miss) ^ (isHit & hit) ^ (isShip & shipLanes));
+}
+
+// The screen cells of a grid's codes in the current colour, into `drawn`.
+template <bool ShipHidden>
+static void DrawCells(const Grid<std::int16_t>& grid, GridOnScreen& drawn) {
+  const std::uint8_t colour = Screen.foreground;
+  const std::int16_t blank = CellLane(GlyphBlank, colour);
+  const std::int16_t glyphs[4] = {
+      blank, static_cast<std::int16_t>(CellLane(GlyphMiss, colour) ^ blank),
+      static_cast<std::int16_t>(CellLane(GlyphHit, colour) ^ blank),
+      static_cast<std::int16_t>(CellLane(GlyphShip, colour) ^ blank)};
+  const Lanes every = Lanes{} - 1, inLastGroup = {0, 0, 0, 0, -1, -1, -1, -1};
+  Lanes ships{}, hits{};
+  for (int start = 0; start < LastGroup; start += LaneCount)
+    DrawGroup<ShipHidden>(grid, start, every, glyphs, drawn, ships, hits);
+  DrawGroup<ShipHidden>(grid, LastGroup, inLastGroup, glyphs, drawn, ships, hits);
+  drawn.ships = drawn.hits = 0;
+  for (int i = 0; i < LaneCount; ++i) {
+    drawn.ships += ships[i];
+    drawn.hits += hits[i];
   }
+}
+
+// The grid's rows, from or to the screen, from column `left` + 1 on.
+static void ReadRows(int left, GridOnScreen& grid) {
+  for (int r = 1; r <= 10; ++r)
+    std::memcpy(&grid.cells[(r - 1) * 10], &Screen.cells[r + GridTop - 1][left],
+                10 * sizeof(ScreenCell));
+}
+
+static void WriteRows(int left, const GridOnScreen& grid) {
+  for (int r = 1; r <= 10; ++r)
+    std::memcpy(&Screen.cells[r + GridTop - 1][left], &grid.cells[(r - 1) * 10],
+                10 * sizeof(ScreenCell));
+}
+
+void DrawGrids() {
+  GridOnScreen mine, theirs;
+  DrawCells<false>(PlayerGrid, mine);
+  WriteRows(PlayerGridLeft, mine);
+  // A hidden ship prints nothing at all: the cell keeps what it shows.
+  const bool hidden = GameState == 0;
+  if (hidden) {
+    ReadRows(ComputerGridLeft, theirs);
+    DrawCells<true>(ComputerGrid, theirs);
+  } else {
+    DrawCells<false>(ComputerGrid, theirs);
+  }
+  WriteRows(ComputerGridLeft, theirs);
+
   MoveTo(3, 12);
-  PutNumber3(static_cast<std::int16_t>(hitsOnPlayer));
+  PutNumber3(static_cast<std::int16_t>(mine.hits));
   MoveTo(3, 26);
-  PutNumber3(static_cast<std::int16_t>(hitsOnComputer));
+  PutNumber3(static_cast<std::int16_t>(theirs.hits));
 
   // A decided game stays decided until the next game: a player who has lost
   // must not turn the loss into a win by firing on at the revealed fleet.
   if (GameState != 0) return;
-  if (intactPlayer == 0) GameState = -1;
-  if (intactComputer == 0) GameState = 1;
+  if (mine.ships == 0) GameState = -1;
+  if (theirs.ships == 0) GameState = 1;
 }
 
 void ShowCursor(std::int16_t x, std::int16_t y) {

@@ -1,6 +1,7 @@
 #!/bin/bash
-# torvenhald-sim: its figures are well formed and repeatable for a seed, and a
-# bad number of games is refused with one line of usage and status 2.
+# torvenhald-sim: its figures are well formed and repeatable for a seed, the
+# same for any number of workers, and a bad number of games or workers is
+# refused with one line of usage and status 2.
 set -u
 SIM=${1:?usage: $0 path/to/torvenhald-sim}
 failures=0
@@ -20,7 +21,8 @@ mean=${BASH_REMATCH[1]} median=${BASH_REMATCH[2]} p95=${BASH_REMATCH[4]} max=${B
 awk -v a="$mean" -v m="$median" -v p="$p95" -v x="$max" \
   'BEGIN { exit !(20 <= a && a <= x && 20 <= m && m <= p && p <= x && x <= 100) }' ||
   fail "figures out of order or range: $shots"
-[[ $(sed -n 2p <<<"$out") =~ ^speed:\ games_per_second=[0-9]+$ ]] || fail "speed line: '$(sed -n 2p <<<"$out")'"
+[[ $(sed -n 2p <<<"$out") =~ ^speed:\ games_per_second=[0-9]+\ one_worker=[0-9]+\ workers=[0-9]+$ ]] ||
+  fail "speed line: '$(sed -n 2p <<<"$out")'"
 # Every game stands in one bin of the histogram.
 binned=$(sed -n '4,$p' <<<"$out" | awk '{ n += $NF } END { print n }')
 [ "$binned" = 300 ] || fail "the histogram holds $binned games, not 300"
@@ -28,8 +30,23 @@ binned=$(sed -n '4,$p' <<<"$out" | awk '{ n += $NF } END { print n }')
 again=$("$SIM" --games 300 --seed 7 | sed -n 1p)
 [ "$again" = "$shots" ] || fail "the same seed gave '$again', then '$shots'"
 
+# Each game's random numbers come from the seed and the game's number, so the
+# figures never depend on how many workers play the games.
+one=$("$SIM" --games 500 --seed 3 --jobs 1)
+eight=$("$SIM" --games 500 --seed 3 --jobs 8)
+[ "$(sed -n 1p <<<"$one")" = "$(sed -n 1p <<<"$eight")" ] ||
+  fail "--jobs 1 gave '$(sed -n 1p <<<"$one")', --jobs 8 '$(sed -n 1p <<<"$eight")'"
+[[ $(sed -n 2p <<<"$one") =~ \ workers=1$ && $(sed -n 2p <<<"$eight") =~ \ workers=8$ ]] ||
+  fail "worker counts: '$(sed -n 2p <<<"$one")', '$(sed -n 2p <<<"$eight")'"
+# No more workers than games.
+[[ $("$SIM" --games 3 --jobs 8 | sed -n 2p) =~ \ workers=3$ ]] || fail "more workers than games"
+[ "$("$SIM" --games 300 --seed 7 --jobs 5 | sed -n 1p)" = "$shots" ] ||
+  fail "--jobs 5 changed the figures of seed 7"
+
 for args in "" "--games" "--games abc" "--games 0" "--games -5" "--games 10x" \
-            "--games 10 --seed x" "--rounds 10"; do
+            "--games 10 --seed x" "--rounds 10" "--games 10 --jobs" "--games 10 --jobs 0" \
+            "--games 10 --jobs -2" "--games 10 --jobs x" "--games 10 --jobs 3x" \
+            "--games 10 --jobs 1025"; do
   # shellcheck disable=SC2086
   "$SIM" $args >"${TMPDIR:-/tmp}/sim.$$.out" 2>"${TMPDIR:-/tmp}/sim.$$.err"
   status=$?

@@ -1,0 +1,290 @@
+#include "battle/target_board.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+TargetBoard Board;
+
+// Stretches[line][i]: for an open cell i (bit i of the line's open cells) the
+// number of stretches of open cells through it, its distance to the open
+// stretch's first cell times its distance to the last, both counting the
+// cell; 0 for a resolved cell. A cell's score is its row's count plus its
+// column's, with 60 more beside a hit.
+static constexpr auto Stretches = [] {
+  std::array<std::array<std::uint8_t, 10>, 1024> table{};
+  for (unsigned line = 0; line < 1024; ++line)
+    for (int first = 0; first < 10;) {
+      if ((line >> first & 1) == 0) {
+        ++first;
+        continue;
+      }
+      int last = first;
+      while (last + 1 < 10 && (line >> (last + 1) & 1) != 0) ++last;
+      for (int i = first; i <= last; ++i)
+        table[line][i] = static_cast<std::uint8_t>((i - first + 1) * (last - i + 1));
+      first = last + 1;
+    }
+  return table;
+}();
+
+constexpr int Beside = 60;
+
+// The procedures below do without branches where they can: which cells a
+// shot changes cannot be foreseen, and a mispredicted branch costs more than
+// the work.
+static void PutBit(std::uint16_t& bits, unsigned bit, bool on) {
+  bits = static_cast<std::uint16_t>((bits & ~bit) | (on ? bit : 0u));
+}
+
+// The stretch of set bits of `line` through bit i, which is set.
+static unsigned StretchThrough(unsigned line, int i) {
+  const int end = i + std::countr_one(line >> i);
+  // The first cell is just above the highest clear bit below i; the lowest
+  // bit set keeps the count away from zero, and the branch zero would take.
+  const int first = std::bit_width((~line & ((1u << i) - 1)) << 1 | 1u) - 1;
+  return ((1u << end) - 1) & ~((1u << first) - 1);
+}
+
+// Spread[rows]: bit 16 k for each bit k of four rows, a column of Board.stale.
+static constexpr auto Spread = [] {
+  std::array<std::uint64_t, 16> table{};
+  for (unsigned rows = 0; rows < 16; ++rows)
+    for (int k = 0; k < 4; ++k)
+      if ((rows >> k & 1) != 0) table[rows] |= std::uint64_t{1} << (16 * k);
+  return table;
+}();
+
+// Board.stale holds four rows to a word, sixteen bits to a row.
+static void MarkStale(int r, unsigned cols) {
+  Board.stale[r / 4] |= std::uint64_t{cols} << (r % 4 * 16);
+}
+
+// Cell (r + 1, c + 1) of the board now holds `code`. The scores it changes
+// are those of the cells in the open stretches through it, before and after,
+// and, when it turns to or from a hit, of the cells beside it.
+static void TakeCell(int r, int c, std::int16_t code) {
+  const unsigned inRow = 1u << c, inCol = 1u << r;
+  const bool hit = code == Hit, open = !IsResolved(code), empty = code == Empty;
+  const bool hitMoved = ((Board.hitRows[r] & inRow) != 0) != hit;
+  const unsigned beside = hitMoved ? 0x3FFu : 0u;
+  // Only this cell's bit changes, so the stretches through it before and
+  // after together are the stretch through it with the cell taken as open.
+  const unsigned acrossStale = StretchThrough(Board.openRows[r] | inRow, c) |
+                               (beside & (inRow << 1 | inRow >> 1));
+  unsigned downStale = StretchThrough(Board.openCols[c] | inCol, r) |
+                       (beside & (inCol << 1 | inCol >> 1));
+  PutBit(Board.hitRows[r], inRow, hit);
+  PutBit(Board.openRows[r], inRow, open);
+  PutBit(Board.emptyRows[r], inRow, empty);
+  PutBit(Board.hitCols[c], inCol, hit);
+  PutBit(Board.openCols[c], inCol, open);
+  PutBit(Board.emptyCols[c], inCol, empty);
+  Board.seen.cells[r][c] = code;
+  Board.hitMovedRows = static_cast<std::uint16_t>(Board.hitMovedRows | (hitMoved ? inCol : 0u));
+  Board.hitMovedCols = static_cast<std::uint16_t>(Board.hitMovedCols | (hitMoved ? inRow : 0u));
+  MarkStale(r, acrossStale);
+  for (int word = 0; word < 3; ++word)
+    Board.stale[word] |= Spread[downStale >> (4 * word) & 0xF] << c;
+}
+
+static void ScoreCell(int r, int c) {
+  const unsigned inRow = 1u << c, inCol = 1u << r;
+  // Both counts are 0 for a resolved cell.
+  const bool open = (Board.openRows[r] & inRow) != 0;
+  const bool besideHit = ((Board.hitRows[r] & (inRow << 1 | inRow >> 1)) |
+                          (Board.hitCols[c] & (inCol << 1 | inCol >> 1))) != 0;
+  const int score = Stretches[Board.openRows[r]][c] + Stretches[Board.openCols[c]][r] +
+                    Beside * (open & besideHit);
+  // The cell leaves its old score's group, which may be left empty, and
+  // joins its new one, which may be the same.
+  const int index = r * 10 + c;
+  const int old = Board.score[index];
+  const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+  std::uint64_t* const was = Board.cellsScoring[old];
+  was[index >> 6] &= ~bit;
+  --Board.cellCount[old];
+  Board.scoresHeld[old >> 6] &= ~(std::uint64_t{Board.cellCount[old] == 0} << (old & 63));
+  Board.cellsScoring[score][index >> 6] |= bit;
+  ++Board.cellCount[score];
+  Board.scoresHeld[score >> 6] |= std::uint64_t{1} << (score & 63);
+  Board.score[index] = static_cast<std::uint8_t>(score);
+  Board.scores.cells[r][c] = static_cast<float>(score);
+}
+
+// Bits are counted one by one: without a popcount instruction in the target,
+// std::popcount is a call, and these words hold few bits.
+static int CountBits(std::uint64_t bits) {
+  int n = 0;
+  for (; bits != 0; bits &= bits - 1) ++n;
+  return n;
+}
+
+unsigned RunEndsOfLine(unsigned hits, int length) {
+  constexpr unsigned Line = 0x3FF, LastCell = 0x200;
+  if (length == 0) return Line & ~hits;
+  if (hits == 0) return 0;
+  // A run that reaches the line's last cell is never ended, so it is left
+  // alone.
+  if ((hits & LastCell) != 0) hits &= (1u << std::bit_width(Line & ~hits)) - 1;
+  unsigned lastCells = hits, firstCells = hits;
+  for (int i = 1; i < length; ++i) {
+    lastCells &= hits << i;
+    firstCells &= hits >> i;
+  }
+  lastCells &= ~(hits >> 1);
+  firstCells &= ~(hits << 1);
+  return ((lastCells << 1) | (firstCells >> 1)) & Line;
+}
+
+// Counts the lines of hits into Board.tally when they are straight (see
+// TargetBoard), each once, by its length.
+static void TallyStraightLines() {
+  const std::uint16_t* hits = Board.hitRows;
+  int lone = 0, atLeast[6] = {};
+  Board.straight = false;
+  for (std::int16_t& n : Board.tally) n = 0;
+  for (int r = 0; r < 10; ++r) {
+    const unsigned row = hits[r];
+    if (row == 0) continue;
+    const unsigned above = r > 0 ? hits[r - 1] : 0u;
+    const auto below = [&](int n) { return r + n < 10 ? unsigned{hits[r + n]} : 0u; };
+    const unsigned across = row & (row << 1 | row >> 1);
+    const unsigned down = row & (above | below(1));
+    if ((across & down) != 0 || (row & row >> 1 & row >> 2 & row >> 3 & row >> 4) != 0 ||
+        (row & below(1) & below(2) & below(3) & below(4)) != 0)
+      return;
+    lone += CountBits(row & ~across & ~down);
+    unsigned acrossFrom = row & ~(row << 1), downFrom = row & ~above;
+    for (int n = 1; n < 4; ++n) {
+      acrossFrom &= row >> n;
+      downFrom &= below(n);
+      atLeast[n + 1] += CountBits(acrossFrom | downFrom);
+    }
+  }
+  Board.straight = true;
+  Board.tally[1] = static_cast<std::int16_t>(lone);
+  for (int length = 2; length <= 4; ++length)
+    Board.tally[length] = static_cast<std::int16_t>(atLeast[length] - atLeast[length + 1]);
+}
+
+void WorkOutRunEnds(std::int16_t length) {
+  if (length == Board.runEndsLength) return;
+  Board.runEndsLength = length;
+  for (int i = 0; i < 10; ++i) {
+    Board.rowRunEnds[i] = static_cast<std::uint16_t>(RunEndsOfLine(Board.hitRows[i], length));
+    Board.colRunEnds[i] = static_cast<std::uint16_t>(RunEndsOfLine(Board.hitCols[i], length));
+  }
+}
+
+// Works out what the cells taken in since the last time change: the scores,
+// and the lines of hits where a hit came or went.
+static void WorkOutChanges() {
+  for (int word = 0; word < 3; ++word) {
+    for (std::uint64_t cells = Board.stale[word]; cells != 0; cells &= cells - 1) {
+      const int bit = std::countr_zero(cells);
+      ScoreCell(word * 4 + bit / 16, bit % 16);
+    }
+    Board.stale[word] = 0;
+  }
+  if ((Board.hitMovedRows | Board.hitMovedCols) == 0) return;
+  TallyStraightLines();
+  if (Board.runEndsLength >= 0) {
+    for (unsigned rows = Board.hitMovedRows; rows != 0; rows &= rows - 1) {
+      const int r = std::countr_zero(rows);
+      Board.rowRunEnds[r] =
+          static_cast<std::uint16_t>(RunEndsOfLine(Board.hitRows[r], Board.runEndsLength));
+    }
+    for (unsigned cols = Board.hitMovedCols; cols != 0; cols &= cols - 1) {
+      const int c = std::countr_zero(cols);
+      Board.colRunEnds[c] =
+          static_cast<std::uint16_t>(RunEndsOfLine(Board.hitCols[c], Board.runEndsLength));
+    }
+  }
+  Board.hitMovedRows = 0;
+  Board.hitMovedCols = 0;
+}
+
+void RebuildTargetBoard() {
+  Board = {};
+  Board.built = true;
+  // Every cell starts at score 0 and is scored from there.
+  Board.cellsScoring[0][0] = ~std::uint64_t{0};
+  Board.cellsScoring[0][1] = (std::uint64_t{1} << 36) - 1;
+  Board.cellCount[0] = 100;
+  Board.scoresHeld[0] = 1;
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) TakeCell(r, c, PlayerGrid.cells[r][c]);
+  Board.runEndsLength = -1;
+  for (int r = 0; r < 10; ++r) MarkStale(r, 0x3FF);
+  Board.hitMovedRows = 0x3FF;
+  WorkOutChanges();
+}
+
+void SyncTargetBoard() {
+  if (!Board.built) {
+    RebuildTargetBoard();
+    return;
+  }
+  // Four cells at a time, and without a branch for each four: most of the
+  // grid is as it was, and where it is not cannot be foreseen.
+  const std::int16_t* now = &PlayerGrid.cells[0][0];
+  const std::int16_t* was = &Board.seen.cells[0][0];
+  std::uint32_t changed = 0;
+  for (int i = 0; i < 25; ++i) {
+    std::uint64_t a, b;
+    std::memcpy(&a, now + 4 * i, sizeof a);
+    std::memcpy(&b, was + 4 * i, sizeof b);
+    changed |= std::uint32_t{a != b} << i;
+  }
+  for (; changed != 0; changed &= changed - 1) {
+    const int first = 4 * std::countr_zero(changed);
+    std::uint64_t a, b;
+    std::memcpy(&a, now + first, sizeof a);
+    std::memcpy(&b, was + first, sizeof b);
+    // The changed cells of the four, each a 16-bit lane of a ^ b.
+    for (std::uint64_t lanes = a ^ b; lanes != 0;) {
+      const int lane = std::countr_zero(lanes) / 16;
+      lanes &= ~(std::uint64_t{0xFFFF} << (16 * lane));
+      const int j = first + lane;
+      TakeCell(j / 10, j % 10, now[j]);
+    }
+  }
+  WorkOutChanges();
+}
+
+void SetBoardCell(int row, int col, std::int16_t code) {
+  PlayerGrid(row, col) = code;
+  TakeCell(row - 1, col - 1, code);
+}
+
+std::int16_t BestScore() {
+  const std::uint64_t* held = Board.scoresHeld;
+  return static_cast<std::int16_t>(held[1] != 0 ? 63 + std::bit_width(held[1])
+                                                : std::bit_width(held[0]) - 1);
+}
+
+std::int16_t CellsScoring(std::int16_t score) { return Board.cellCount[score]; }
+
+int NthCellScoring(std::int16_t score, std::int16_t k) {
+  const std::uint64_t* cells = Board.cellsScoring[score];
+  for (int word = 0; word < 2; ++word) {
+    std::uint64_t bits = cells[word];
+    for (; bits != 0; bits &= bits - 1)
+      if (--k == 0) return word * 64 + std::countr_zero(bits);
+  }
+  return -1;
+}
+
+bool TargetBoardIsAsRebuilt() {
+  if (!Board.built) return true;
+  const TargetBoard kept = Board;
+  const Grid<std::int16_t> grid = PlayerGrid;
+  PlayerGrid = kept.seen;
+  RebuildTargetBoard();
+  if (kept.runEndsLength >= 0) WorkOutRunEnds(kept.runEndsLength);
+  const bool same = Board == kept;
+  Board = kept;
+  PlayerGrid = grid;
+  return same;
+}
