@@ -2,8 +2,8 @@
 // icon at the sizes of the desktop's icon theme, and the screens that
 // README shows, from a scripted game without a console.
 //
-//   torvenhald-pictures icons DIR     DIR/NxN/apps/torvenhald.png
-//   torvenhald-pictures screens DIR   DIR/placement.png, DIR/battle.png
+//   torvenhald-png icons DIR     DIR/NxN/apps/torvenhald.png
+//   torvenhald-png screens DIR   DIR/placement.png, DIR/battle.png
 #include <stb_image_write.h>
 
 #include <cstdint>
@@ -36,7 +36,7 @@ bool WritePng(const std::filesystem::path& path, int width, int height,
   }
   std::filesystem::create_directories(path.parent_path());
   if (stbi_write_png(path.c_str(), width, height, 3, bytes.data(), width * 3) != 0) return true;
-  std::fprintf(stderr, "torvenhald-pictures: cannot write %s\n", path.c_str());
+  std::fprintf(stderr, "torvenhald-png: cannot write %s\n", path.c_str());
   return false;
 }
 
@@ -114,6 +114,6 @@ int main(int argc, char** argv) {
   const std::string what = argc == 3 ? argv[1] : "";
   if (what == "icons") return WriteIcons(argv[2]) ? 0 : 1;
   if (what == "screens") return WriteScreens(argv[2]) ? 0 : 1;
-  std::fprintf(stderr, "usage: torvenhald-pictures icons|screens DIR\n");
+  std::fprintf(stderr, "usage: torvenhald-png icons|screens DIR\n");
   return 2;
 }
