@@ -6,14 +6,16 @@
 GAME_PACKAGES := cmake make g++ pkg-config libncurses-dev
 # What `make package` needs besides: the source package's tools and its
 # Build-Depends (debian/control).
-PACKAGE_PACKAGES := debhelper dpkg-dev libgtest-dev console-setup-linux lintian
+PACKAGE_PACKAGES := debhelper dpkg-dev libgtest-dev console-setup-linux lintian \
+                    libsdl2-dev libstb-dev
 # What `make web` needs besides: Emscripten, and the acorn that its
 # JavaScript optimiser loads.
 WEB_PACKAGES := emscripten node-acorn
 # What the tests, the sanitizers, the fuzzer and the benchmarks need besides
 # (clang's libFuzzer runtime is libclang-rt-dev). Add your tests' needs here.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libbenchmark-dev tmux clang libclang-rt-dev \
-                 groff-base man-db file procps $(WEB_PACKAGES) chromium
+                 groff-base man-db file procps $(WEB_PACKAGES) chromium \
+                 xvfb xdotool x11-apps imagemagick
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -95,13 +97,14 @@ package: deps-package
 	lintian -I --pedantic build/package/*.changes
 
 # Figures only, nothing passes or fails: the micro-benchmarks, the computer's
-# aim and speed, and the game in a terminal (bench/terminal, about two
-# minutes).
+# aim and speed, the game in a terminal (bench/terminal, about two
+# minutes) and in a window (bench/window, about one minute).
 bench: build
 	./build/default/bench/core_bench
 	./build/default/bench/terminal_bench
 	bench/simulator build/default/torvenhald-sim
 	bench/terminal build/default/torvenhald
+	if [ -x build/default/torvenhald-sdl ] && [ -x build/default/tests/torvenhald-window-check ]; then bench/window; fi
 
 # The page as a static site in build/web, built by Emscripten.
 web: deps-web

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "by_name.h"
 #include "psf_font.h"
 #include "screen/drawing.h"
 #include "screen/headless/headless_console.h"
+#include "screen/pixels/font_table.h"
 #include "screen/pixels/renderer.h"
 
 // Not test_support.h: its Picture of a grid would hide the renderer's.
@@ -20,12 +23,6 @@ class Fresh : public ::testing::Test {
   void SetUp() override { ResetHeadless(1); }
 };
 
-struct ByName {
-  template <typename Param>
-  std::string operator()(const ::testing::TestParamInfo<Param>& param) const {
-    return param.param.name;
-  }
-};
 
 constexpr std::uint32_t BlueRgb = 0x0000AA;
 constexpr std::uint32_t WhiteRgb = 0xFFFFFF;
@@ -45,6 +42,9 @@ void PutCode(int row, int col, std::uint8_t code, std::int16_t colour) {
 struct GlyphCase {
   const char* name;
   std::uint8_t code;
+  // The double lines come from the second font, which tells them apart
+  // from the single ones.
+  bool boxFont = false;
 };
 
 class FontGlyphCells : public Fresh, public ::testing::WithParamInterface<GlyphCase> {};
@@ -53,12 +53,12 @@ class FontGlyphCells : public Fresh, public ::testing::WithParamInterface<GlyphC
 // found through the font's Unicode table: the table in the sources is the
 // font's, and the renderer puts it where the cell is.
 TEST_P(FontGlyphCells, AreTheConsoleFontsPixels) {
+  const GlyphCase c = GetParam();
   PsfFont font;
   std::string error;
-  if (!ReadPsfFont(TORVENHALD_FONT, font, error))
+  if (!ReadPsfFont(c.boxFont ? TORVENHALD_BOX_FONT : TORVENHALD_FONT, font, error))
     GTEST_SKIP() << "the console font is not here (" << error
                  << "); install console-setup-linux";
-  const GlyphCase c = GetParam();
   const int glyph = GlyphOfCode(font, c.code);
   ASSERT_GE(glyph, 0);
   SetBackground(Blue);
@@ -82,12 +82,23 @@ INSTANTIATE_TEST_SUITE_P(
                       GlyphCase{.name = "Ship", .code = 0xDB},
                       GlyphCase{.name = "Miss", .code = 0xFA},
                       GlyphCase{.name = "Shade", .code = 0xB1},
-                      GlyphCase{.name = "TopLeftCorner", .code = 0xC9},
-                      GlyphCase{.name = "Vertical", .code = 0xBA},
+                      GlyphCase{.name = "TopLeftCorner", .code = 0xC9, .boxFont = true},
+                      GlyphCase{.name = "DoubleVertical", .code = 0xBA, .boxFont = true},
+                      GlyphCase{.name = "SingleVertical", .code = 0xB3},
                       GlyphCase{.name = "Smiley", .code = 0x01}),
     ByName{});
 
 using Pixels = Fresh;
+
+// The frames are drawn with double lines, as on the machine, not with the
+// single lines that a font of few glyphs gives them.
+TEST(FontTable, DoubleLinesDifferFromSingleOnes) {
+  const std::uint8_t pairs[][2] = {{0xC9, 0xDA}, {0xBB, 0xBF}, {0xC8, 0xC0},
+                                   {0xBC, 0xD9}, {0xCD, 0xC4}, {0xBA, 0xB3}};
+  for (const auto& pair : pairs)
+    EXPECT_NE(std::memcmp(FontGlyphs[pair[0]], FontGlyphs[pair[1]], 8), 0)
+        << "code " << int{pair[0]} << " looks like " << int{pair[1]};
+}
 
 struct ColourCase {
   const char* name;

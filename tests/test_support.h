@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "by_name.h"
 #include "fleet/grids.h"
 #include "screen/console.h"
 #include "screen/headless/headless_console.h"
@@ -24,14 +25,6 @@ inline void ResetAll(std::uint64_t seed = 1) {
 class Fresh : public ::testing::Test {
  protected:
   void SetUp() override { ResetAll(); }
-};
-
-// Names the cases of a parameterised test by their `name` field.
-struct ByName {
-  template <typename Param>
-  std::string operator()(const ::testing::TestParamInfo<Param>& param) const {
-    return param.param.name;
-  }
 };
 
 inline const std::string KeyStrEsc("\x1b");

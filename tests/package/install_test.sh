@@ -6,6 +6,8 @@
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
 build=$1 source=$2 version=$3
+window=""
+has_window_game "$build" && window=window
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -15,13 +17,18 @@ trap 'rm -rf "$work"' EXIT
 check_install() {
   local root=$1 subdir=$2 prefix=$3
   local installed=$root${subdir:+/$subdir}
-  check_layout "$root" "$subdir"
+  check_layout "$root" "$subdir" "$window"
   [ -x "$installed/games/torvenhald" ] || fail "$installed/games/torvenhald is not executable"
   cmp -s "$installed/games/torvenhald" "$build/torvenhald" ||
     fail "the installed game is not the one built in $build"
   check_desktop_entry "$installed/share/applications/torvenhald.desktop" \
     "$prefix/games/torvenhald"
   check_installed_manpage "$installed/share/man/man6/torvenhald.6.gz" "$version"
+  if [ -n "$window" ]; then
+    cmp -s "$installed/games/torvenhald-sdl" "$build/torvenhald-sdl" ||
+      fail "the installed window game is not the one built in $build"
+    check_window_files "$installed/share" "$prefix/games/torvenhald-sdl"
+  fi
   local doc
   for doc in README.md LICENSE; do
     cmp -s "$installed/share/doc/torvenhald/$doc" "$source/$doc" ||
@@ -40,9 +47,13 @@ check_install "$work/stage" opt/torvenhald /opt/torvenhald
 # `make install` strips the binaries it installs.
 cmake --install "$build" --prefix "$work/stripped" --strip >"$work/log" ||
   { cat "$work/log" >&2; fail "cmake --install --strip failed"; }
-check_layout "$work/stripped" ""
+check_layout "$work/stripped" "" "$window"
 file "$work/stripped/games/torvenhald" | grep -q 'ELF .*, stripped' ||
   fail "cmake --install --strip left the game unstripped: $(file "$work/stripped/games/torvenhald")"
+if [ -n "$window" ]; then
+  file "$work/stripped/games/torvenhald-sdl" | grep -q 'ELF .*, stripped' ||
+    fail "cmake --install --strip left the window game unstripped"
+fi
 file "$build/torvenhald" | grep -q 'with debug_info' ||
   fail "the build's game has no debug information to strip: $(file "$build/torvenhald")"
 

@@ -78,6 +78,23 @@ file "$work/root/usr/games/torvenhald" | grep -q 'ELF .*, stripped' ||
   fail "the packaged game's --version says '$("$work/root/usr/games/torvenhald" --version)'"
 echo "package contents and control fields as expected: $(basename "$deb")"
 
+# The window game's package: its files, and the window library it needs.
+window_deb=$work/one/torvenhald-sdl_${version}_$arch.deb
+[ -f "$window_deb" ] || fail "no $(basename "$window_deb") was built"
+listed=$(dpkg-deb -c "$window_deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | LC_ALL=C sort)
+expected=$(window_package_layout | LC_ALL=C sort)
+if [ "$listed" != "$expected" ]; then
+  diff <(echo "$expected") <(echo "$listed") >&2
+  fail "the window game's package files differ from the expected layout (< expected, > found)"
+fi
+depends=$(dpkg-deb -f "$window_deb" Depends)
+grep -Eq '(^|, )libsdl2-2\.0-0 ' <<<"$depends" || fail "the window game does not depend on SDL2: '$depends'"
+! grep -Eq 'ncurses|tinfo' <<<"$depends" || fail "the window game depends on curses: '$depends'"
+dpkg-deb -x "$window_deb" "$work/window-root"
+check_window_files "$work/window-root/usr/share" /usr/games/torvenhald-sdl
+check_installed_manpage "$work/window-root/usr/share/man/man6/torvenhald-sdl.6.gz" "$version"
+echo "package contents and control fields as expected: $(basename "$window_deb")"
+
 case "${CI:-}" in "" | 0 | false) asked=${TORVENHALD_TEST_INSTALL:-} ;; *) asked=1 ;; esac
 if [ -z "$asked" ] || [ "$asked" = 0 ]; then
   echo "not installing the package: set CI or TORVENHALD_TEST_INSTALL=1 (as root) for that"

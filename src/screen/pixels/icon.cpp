@@ -1,0 +1,23 @@
+#include "screen/pixels/icon.h"
+
+#include <memory>
+
+#include "screen/drawing.h"
+#include "screen/pixels/renderer.h"
+
+std::vector<std::uint32_t> RenderIcon(int size) {
+  auto screen = std::make_unique<ScreenModel>();
+  screen->background = static_cast<std::uint8_t>(Blue);
+  const char glyphs[2][2] = {{GlyphShip, GlyphHit}, {GlyphMiss, GlyphShade}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c)
+      screen->cells[r][c] = {static_cast<std::uint8_t>(glyphs[r][c]), static_cast<std::uint8_t>(White)};
+  auto picture = std::make_unique<Picture>();
+  RenderScreen(*screen, *picture);
+  const int k = size / IconBaseSize;
+  std::vector<std::uint32_t> icon(static_cast<std::size_t>(size) * size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      icon[static_cast<std::size_t>(y) * size + x] = picture->pixels[y / k][x / k];
+  return icon;
+}

@@ -1,0 +1,378 @@
+// The console in a window of its own, through SDL2: the machine's 320 x 200
+// screen drawn by the pixel renderer, scaled by whole pixels.
+//
+// The screen model (console.cpp) stays the truth: the window is brought up to
+// date from it whenever the game waits or polls, and only the cells that
+// changed are drawn and sent. The waits sleep on SDL's event queue, so an idle
+// game costs next to nothing. The quit signals are taken by a thread of their
+// own and come to the waits as an SDL event.
+#include <SDL.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screen/console.h"
+#include "screen/input_queue.h"
+#include "screen/pixels/icon.h"
+#include "screen/pixels/renderer.h"
+#include "screen/window/window_input.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One unit of Pause, as in the terminal: the cursor blinks four times a
+// second.
+constexpr auto PauseUnit = std::chrono::milliseconds(25);
+// The scale the window opens at.
+constexpr int OpeningScale = 3;
+
+struct WindowState {
+  SDL_Window* window;
+  SDL_Surface* canvas;   // the window's own surface; null after a resize
+  SDL_Surface* staging;  // 32-bit pixels when the window's are not
+  Viewport viewport;
+  bool repaintAll;
+  ScreenModel shown;     // what the window shows
+  Picture picture;
+  InputQueue queue;
+  PointerEvent lastMove;   // the cell the pointer was last seen over
+  bool textIsRepeat;       // the repeat mark of the key whose text comes next
+  Uint32 signalEvent;      // SDL event type of a quit signal
+  std::mt19937_64 generator;
+};
+
+WindowState Win;
+
+constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+[[noreturn]] void RefuseToStart(const std::string& why) {
+  std::fprintf(stderr, "torvenhald-sdl: %s\n", why.c_str());
+  SDL_Quit();
+  std::exit(2);
+}
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// SDL would fall back to a window nobody sees, and its Wayland probe writes
+// to standard error where there is no Wayland: without the player's own
+// choice of driver, only the displays that are there are tried.
+void ChooseVideoDrivers() {
+  if (IsSet("SDL_VIDEODRIVER")) return;
+  std::string drivers;
+  if (IsSet("WAYLAND_DISPLAY")) drivers += "wayland,";
+  if (IsSet("DISPLAY")) drivers += "x11,";
+  drivers += "KMSDRM";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+void StartVideo() {
+  ChooseVideoDrivers();
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
+  if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+    RefuseToStart("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
+  RefuseToStart(std::string("cannot open a window: ") + SDL_GetError());
+}
+
+// ---- Signals -----------------------------------------------------------------
+
+sigset_t QuitSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : QuitSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// Blocked before SDL starts threads of its own, so that only the waiting
+// thread ever takes them. A shell's background job ignores SIGINT; the game
+// ends by it all the same, as the terminal game does.
+void BlockQuitSignals() {
+  for (const int signal : QuitSignals) std::signal(signal, SIG_DFL);
+  const sigset_t set = QuitSignalSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void WatchQuitSignals() {
+  std::thread([] {
+    const sigset_t set = QuitSignalSet();
+    int signal = 0;
+    while (sigwait(&set, &signal) == 0) {
+      SDL_Event event{};
+      event.type = Win.signalEvent;
+      event.user.code = signal;
+      SDL_PushEvent(&event);
+    }
+  }).detach();
+}
+
+// The program ends by the signal, as the terminal game does; the window goes
+// with it (see CloseWindow).
+[[noreturn]] void EndBySignal(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);
+}
+
+// The window goes with the program's connection to the display, not by
+// SDL_Quit: on X11, SDL wakes its own wait by a message to the window sent on
+// a second connection, which may reach the server after the window is gone,
+// and Xlib would end the program with status 1 for it. The game keeps no
+// modes of the display to restore (its full screen is the desktop's size).
+[[noreturn]] void CloseWindow() { std::exit(0); }
+
+// ---- Drawing -------------------------------------------------------------------
+
+// The window's surface, or a 32-bit one of the same size to blit from.
+SDL_Surface* DrawingSurface() {
+  const SDL_PixelFormat* f = Win.canvas->format;
+  if (f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) return Win.canvas;
+  if (Win.staging == nullptr || Win.staging->w != Win.canvas->w || Win.staging->h != Win.canvas->h) {
+    SDL_FreeSurface(Win.staging);
+    Win.staging = SDL_CreateRGBSurfaceWithFormat(0, Win.canvas->w, Win.canvas->h, 32,
+                                                 SDL_PIXELFORMAT_XRGB8888);
+  }
+  return Win.staging;
+}
+
+SDL_Rect CellsRect(int row, int col0, int cols) {
+  const Viewport& v = Win.viewport;
+  const int top = v.y + PictureRowTop(v, row * 8);
+  const int bottom = v.y + PictureRowTop(v, row * 8 + 8);
+  return {v.x + col0 * 8 * v.scale, top, cols * 8 * v.scale, bottom - top};
+}
+
+// Brings the window up to date with the screen model.
+void Present() {
+  if (Win.canvas == nullptr) {
+    Win.canvas = SDL_GetWindowSurface(Win.window);
+    if (Win.canvas == nullptr) return;
+    Win.viewport = FitViewport(Win.canvas->w, Win.canvas->h);
+    Win.repaintAll = true;
+  }
+  const bool all = Win.repaintAll || Screen.background != Win.shown.background;
+  // Per row, the changed cells from the first to the last.
+  struct Span {
+    int row, col, cols;
+  };
+  Span spans[ScreenRows];
+  SDL_Rect rects[ScreenRows];
+  int count = 0;
+  for (int r = 0; r < ScreenRows && !all; ++r) {
+    int first = -1, last = -1;
+    for (int c = 0; c < ScreenCols; ++c) {
+      const ScreenCell& now = Screen.cells[r][c];
+      const ScreenCell& before = Win.shown.cells[r][c];
+      if (now.glyph != before.glyph || now.foreground != before.foreground) {
+        if (first < 0) first = c;
+        last = c;
+      }
+    }
+    if (first < 0) continue;
+    spans[count] = {r, first, last - first + 1};
+    rects[count] = CellsRect(r, first, last - first + 1);
+    ++count;
+  }
+  if (!all && count == 0) return;
+
+  RenderScreen(Screen, Win.picture);
+  SDL_Surface* surface = DrawingSurface();
+  if (surface == nullptr) return;
+  const SDL_PixelFormat* f = surface->format;
+  const PixelFormat format = {f->Rshift, f->Gshift, f->Bshift, f->Amask};
+  const Viewport& v = Win.viewport;
+  // A window smaller than the picture at scale 1 shows black until it grows.
+  const bool fits = v.x >= 0 && v.y >= 0;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+  const int pitch = surface->pitch / 4;
+  if (all) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (fits) ScaleCells(Win.picture, v, format, pixels, pitch, 0, 0, ScreenRows, ScreenCols);
+  } else if (fits) {
+    for (int i = 0; i < count; ++i)
+      ScaleCells(Win.picture, v, format, pixels, pitch, spans[i].row, spans[i].col, 1, spans[i].cols);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (surface != Win.canvas) SDL_BlitSurface(surface, nullptr, Win.canvas, nullptr);
+  if (all)
+    SDL_UpdateWindowSurface(Win.window);
+  else
+    SDL_UpdateWindowSurfaceRects(Win.window, rects, count);
+  std::memcpy(Win.shown.cells, Screen.cells, sizeof Win.shown.cells);
+  Win.shown.background = Screen.background;
+  Win.repaintAll = false;
+}
+
+// The game's icon for the window's frame and the task bar.
+void SetWindowIcon() {
+  constexpr int size = 64;
+  std::vector<std::uint32_t> pixels = RenderIcon(size);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4,
+                                                         SDL_PIXELFORMAT_XRGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(Win.window, icon);
+  SDL_FreeSurface(icon);
+}
+
+void ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(Win.window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(Win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Win.canvas = nullptr;
+}
+
+// ---- Events --------------------------------------------------------------------
+
+void QueueMouse(PointerAction action, int x, int y) {
+  PointerEvent event{};
+  if (!PointerAt(Win.viewport, action, x, y, event)) return;
+  if (action == PointerAction::Move) {
+    // Moves within one cell mean nothing to the game.
+    if (event == Win.lastMove) return;
+    Win.lastMove = event;
+  }
+  QueuePointer(Win.queue, event);
+}
+
+void HandleEvent(const SDL_Event& event) {
+  if (event.type == Win.signalEvent) EndBySignal(event.user.code);
+  switch (event.type) {
+    case SDL_QUIT:
+      CloseWindow();
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) CloseWindow();
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Win.canvas = nullptr;
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Win.repaintAll = true;
+      return;
+    case SDL_KEYDOWN: {
+      const bool repeat = event.key.repeat != 0;
+      Win.textIsRepeat = repeat;
+      const KeyPress meaning = MeaningOfKeyDown(event.key.keysym.scancode, event.key.keysym.mod);
+      if (meaning.meaning == KeyMeaning::GameKey)
+        QueueKey(Win.queue, meaning.key, event.key.timestamp, repeat);
+      else if (meaning.meaning == KeyMeaning::ToggleFullScreen && !repeat)
+        ToggleFullScreen();
+      return;
+    }
+    case SDL_TEXTINPUT: {
+      Key key{};
+      if (KeyOfText(event.text.text, key))
+        QueueKey(Win.queue, key, event.text.timestamp, Win.textIsRepeat);
+      return;
+    }
+    case SDL_MOUSEMOTION:
+      QueueMouse(PointerAction::Move, event.motion.x, event.motion.y);
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+      QueueMouse(ActionOfButton(event.button.button), event.button.x, event.button.y);
+      return;
+    case SDL_MOUSEWHEEL: {
+      if (event.wheel.y == 0) return;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      QueueMouse(PointerAction::Wheel, x, y);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void HandleWaitingEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+}
+
+// Keeps the window going until `until`: draws what changed, takes events,
+// and sleeps on the event queue in between.
+void RunWindowUntil(Clock::time_point until) {
+  for (;;) {
+    HandleWaitingEvents();
+    Present();
+    const Clock::time_point now = Clock::now();
+    if (now >= until) return;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) HandleEvent(event);
+  }
+}
+
+}  // namespace
+
+void SetTextScreen() {
+  BlockQuitSignals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A game in a window leaves the desktop's compositing alone.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  StartVideo();
+  // On X11 the window's pixels go straight to the server: no GPU, and under
+  // a virtual display no software OpenGL either.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Win.window = SDL_CreateWindow("TORVENHALD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                PixelWidth * OpeningScale, PixelHeight * 6 / 5 * OpeningScale,
+                                SDL_WINDOW_RESIZABLE);
+  if (Win.window == nullptr) RefuseToStart(std::string("cannot open a window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(Win.window, PixelWidth, PixelHeight * 6 / 5);
+  SetWindowIcon();
+  Win.signalEvent = SDL_RegisterEvents(1);
+  WatchQuitSignals();
+  Win.canvas = nullptr;
+  Win.queue = {};
+  Win.lastMove = {};
+  Screen = {};
+  SetForeground(7);
+  ClearScreen();
+  Win.repaintAll = true;
+}
+
+void SetBackground(std::int16_t colour) {
+  Screen.background = static_cast<std::uint8_t>(colour);
+}
+
+std::string PollKey() {
+  RunWindowUntil(Clock::now());
+  InputEntry entry{};
+  Pointer = {};
+  if (!TakeEntry(Win.queue, entry)) return "";
+  if (entry.pointer.action != PointerAction::None) {
+    Pointer = entry.pointer;
+    return "";
+  }
+  return KeyText(entry.key);
+}
+
+float NextRandom() { return UnitFromBits(Win.generator()); }
+
+// The seconds since midnight make runs differ, as on the PC; the nanoseconds
+// make two runs started within one second differ too.
+void SeedRandomFromClock() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const auto seconds = static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+  timespec fine{};
+  clock_gettime(CLOCK_REALTIME, &fine);
+  std::seed_seq seed{seconds, static_cast<std::uint32_t>(fine.tv_nsec)};
+  Win.generator.seed(seed);
+}
+
+void WaitUnits(std::int16_t n) { RunWindowUntil(Clock::now() + n * PauseUnit); }
+
+void EndProgram() { CloseWindow(); }

@@ -1,0 +1,93 @@
+# Shared steps of the window tests, on top of the end-to-end ones
+# (tests/e2e/lib.sh: the work directory, wait_until and fail): a virtual X
+# display of their own, the window game on it, keys and clicks by xdotool,
+# and screenshots of the window checked by torvenhald-window-check against
+# the renderer's picture of the same moment in a headless game.
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+CHECK=${2:?usage: $0 path/to/torvenhald-sdl path/to/torvenhald-window-check}
+XVFB_PID=
+WID=
+
+cleanup() {
+  if [ -s "$WORK/game.pid" ]; then kill -KILL "$(cat "$WORK/game.pid")" 2>/dev/null; fi
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  rm -rf "$WORK"
+}
+
+# What fail prints: the last check's findings and the game's errors.
+screen() {
+  cat "$WORK/check.log" 2>/dev/null
+  [ -s "$WORK/stderr" ] && { echo "--- the game's standard error ---"; cat "$WORK/stderr"; }
+  return 0
+}
+
+for tool in Xvfb xdotool xwd convert; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (packages xvfb, xdotool, x11-apps, imagemagick)"
+done
+
+# A display of its own, on the first free number, which Xvfb finds itself.
+display_ready() { [ "$(wc -l <"$WORK/display")" -ge 1 ]; }
+start_display() {
+  : >"$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" \
+    >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  wait_until "the virtual display" display_ready
+  export DISPLAY=":$(head -1 "$WORK/display")"
+}
+
+found_window() {
+  WID=$(xdotool search --name '^TORVENHALD$' 2>/dev/null | head -1)
+  [ -n "$WID" ]
+}
+
+# start_window_game [ARGS...]: the game in the background; its pid in
+# game.pid, its exit status in status once it ends.
+start_window_game() {
+  rm -f "$WORK/status" "$WORK/game.pid"
+  (
+    "$GAME" "$@" 2>"$WORK/stderr" &
+    echo $! >"$WORK/game.pid"
+    wait $!
+    echo $? >"$WORK/status.tmp"
+    mv "$WORK/status.tmp" "$WORK/status"
+  ) &
+  wait_until "the game's window" found_window
+  xdotool windowfocus --sync "$WID" 2>/dev/null
+}
+game_pid() { cat "$WORK/game.pid"; }
+
+# The window's pixels as a PPM image in shot.ppm.
+shoot() {
+  xwd -silent -id "$WID" -out "$WORK/shot.xwd" 2>/dev/null &&
+    convert "xwd:$WORK/shot.xwd" -depth 8 "ppm:$WORK/shot.ppm" 2>/dev/null
+}
+shows() { shoot && "$CHECK" compare "$WORK/shot.ppm" "$1" >"$WORK/check.log" 2>&1; }
+wait_shows() { wait_until "the window to show the $1 as the renderer draws it" shows "$1"; }
+
+window_keys() { xdotool key --window "$WID" "$@"; }
+
+# Screen cell (row, col) of the window as window pixels "x y".
+cell_pixel() {
+  local size
+  size=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+  # shellcheck disable=SC2086
+  "$CHECK" cell $size "$1" "$2"
+}
+click_cell() {
+  local at
+  at=$(cell_pixel "$1" "$2")
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$WID" $at click 1
+}
+marked() { shoot && "$CHECK" mark "$WORK/shot.ppm" "$1" "$2"; }
+
+close_window() { "$CHECK" close "$WID"; }
+
+window_ended() { [ -e "$WORK/status" ]; }
+wait_window_exit() {
+  wait_until "the game to end" window_ended
+  local status
+  status=$(cat "$WORK/status")
+  [ "$status" = "$1" ] || fail "exit status $status, expected $1"
+}

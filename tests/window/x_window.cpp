@@ -1,0 +1,106 @@
+#include "x_window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+int WaitFlash(unsigned long window, int milliseconds) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 2;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return 2;
+  const PicturePlace place = PlaceOf(attributes.width, attributes.height);
+  const int x = place.x + 1, y = place.y + 1;
+  std::printf("watching\n");
+  std::fflush(stdout);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return 2;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    if (pixel != 0x0000AA) {
+      std::printf("%06lX\n", pixel);
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  return 1;
+}
+
+namespace {
+
+// The colour of a pixel of the window, as 0xRRGGBB; false when the window
+// cannot be read (not mapped yet, or gone).
+bool PixelOf(Display* display, Window window, int x, int y, unsigned long& rgb) {
+  XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  rgb = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return true;
+}
+
+Window FindGameWindow(Display* display) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+    return 0;
+  for (unsigned int i = 0; i < count && found == 0; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+      if (std::strcmp(name, "TORVENHALD") == 0) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+int WaitPicture(int milliseconds) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 2;
+  // A window that goes before it is read must not end the wait.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const Window window = FindGameWindow(display);
+    XWindowAttributes attributes;
+    unsigned long rgb = 0;
+    if (window != 0 && XGetWindowAttributes(display, window, &attributes) != 0 &&
+        attributes.map_state == IsViewable) {
+      const PicturePlace place = PlaceOf(attributes.width, attributes.height);
+      if (PixelOf(display, window, place.x + 1, place.y + 1, rgb) && rgb == 0x0000AA) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
+        return 0;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return 1;
+}
+
+int Close(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 2;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XCloseDisplay(display);
+  return 0;
+}
+

@@ -1,0 +1,22 @@
+// The X server's side of the window tests, apart from the game's headers,
+// whose names Xlib's macros would take.
+#pragma once
+
+// Where the picture's top left is in a window of that size.
+struct PicturePlace {
+  int x, y;
+};
+PicturePlace PlaceOf(int width, int height);
+
+// Watches a pixel of the screen's top row, always background, until it is
+// anything but the blue of play, and prints that colour; "watching" on the
+// first line once the watch is on. 1 when nothing came within the time.
+int WaitFlash(unsigned long window, int milliseconds);
+
+// Waits for the game's window (named TORVENHALD) to show its first picture:
+// the blue of play at the picture's top left. Prints the moment it did, in
+// microseconds of the real-time clock; 1 when nothing came within the time.
+int WaitPicture(int milliseconds);
+
+// Sends what a window manager sends when the close button is pressed.
+int Close(unsigned long window);
