@@ -9,8 +9,8 @@ GAME_PACKAGES := cmake make g++ pkg-config libncurses-dev
 PACKAGE_PACKAGES := debhelper dpkg-dev libgtest-dev console-setup-linux lintian \
                     libsdl2-dev libstb-dev
 # What `make web` needs besides: Emscripten, and the acorn that its
-# JavaScript optimiser loads.
-WEB_PACKAGES := emscripten node-acorn
+# JavaScript optimiser loads; stb for the icon.
+WEB_PACKAGES := emscripten node-acorn libstb-dev
 # What the tests, the sanitizers, the fuzzer and the benchmarks need besides
 # (clang's libFuzzer runtime is libclang-rt-dev). Add your tests' needs here.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libbenchmark-dev tmux clang libclang-rt-dev \

@@ -53,7 +53,11 @@ add_custom_command(TARGET torvenhald_web POST_BUILD
 # (Not CMAKE_CROSSCOMPILING_EMULATOR: emcmake gives it an option that
 # today's Node.js refuses.)
 find_program(TORVENHALD_NODE node REQUIRED NO_CMAKE_FIND_ROOT_PATH)
-add_executable(torvenhald-web-icon tools/web_icon.cpp)
+# stb is headers alone: its writer is compiled into the tool.
+find_path(TORVENHALD_STB_DIR stb_image_write.h PATHS /usr/include/stb
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+add_executable(torvenhald-web-icon tools/web_icon.cpp tools/png_file.cpp)
+target_include_directories(torvenhald-web-icon SYSTEM PRIVATE ${TORVENHALD_STB_DIR})
 target_link_libraries(torvenhald-web-icon PRIVATE torvenhald_pixels torvenhald_core)
 target_link_options(torvenhald-web-icon PRIVATE -Oz -sENVIRONMENT=node -sNODERAWFS -sSINGLE_FILE)
 add_custom_command(OUTPUT ${TORVENHALD_SITE_DIR}/icon.png

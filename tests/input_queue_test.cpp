@@ -17,17 +17,20 @@ struct Step {
   enum Kind : std::uint8_t { Type, Point, Take } kind;
   Key key;
   std::int64_t ms;
-  bool repeat;
+  Arrival arrival;
   PointerEvent pointer;
 };
 
-Step Typed(Key key, std::int64_t ms) { return {Step::Type, key, ms, false, {}}; }
-Step Repeated(Key key, std::int64_t ms) { return {Step::Type, key, ms, true, {}}; }
+// A key from a terminal, which does not mark repeats.
+Step Typed(Key key, std::int64_t ms) { return {Step::Type, key, ms, Arrival::Unmarked, {}}; }
+// Keys from a window system or a browser, which mark them.
+Step Pressed(Key key, std::int64_t ms) { return {Step::Type, key, ms, Arrival::Press, {}}; }
+Step Repeated(Key key, std::int64_t ms) { return {Step::Type, key, ms, Arrival::Repeat, {}}; }
 Step Pointed(PointerAction action, int row, int col) {
-  return {Step::Point, {}, 0, false,
+  return {Step::Point, {}, 0, Arrival::Unmarked,
           {action, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col)}};
 }
-const Step Taken = {Step::Take, {}, 0, false, {}};
+const Step Taken = {Step::Take, {}, 0, Arrival::Unmarked, {}};
 
 constexpr Key A = {'a', false};
 constexpr Key B = {'b', false};
@@ -61,7 +64,7 @@ TEST_P(Queue, GivesTheEntriesInOrder) {
   InputEntry entry{};
   for (const Step& step : c.steps) switch (step.kind) {
       case Step::Type:
-        QueueKey(queue, step.key, step.ms, step.repeat);
+        QueueKey(queue, step.key, step.ms, step.arrival);
         break;
       case Step::Point:
         QueuePointer(queue, step.pointer);
@@ -113,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCase{.name = "SameKeyWithinRepeatMsIsDroppedWhileItWaits",
                   .steps = {Typed(RightKey, 0), Typed(RightKey, 33), Typed(RightKey, 59), Typed(RightKey, 92)},
                   .taken = {R}},
+        QueueCase{.name = "MarkedPressesOfOneKeyEachCountHoweverQuick",
+                  .steps = {Pressed(RightKey, 0), Pressed(RightKey, 12), Repeated(RightKey, 40)},
+                  .taken = {R, R}},
         QueueCase{.name = "ARepeatCountsOnceTheKeyIsTaken",
                   .steps = {Typed(RightKey, 0), Typed(RightKey, 33), Taken, Typed(RightKey, 66),
                             Typed(RightKey, 99)},
@@ -175,7 +181,7 @@ TEST(HeldKey, StopsWithinOnePassOfItsRelease) {
   int waitingAtRelease = -1;
   for (std::int64_t ms = 0; ms <= 2000; ++ms) {
     const bool down = ms <= 1000;
-    if (ms == 0 || (down && ms >= 250 && (ms - 250) % 33 == 0)) QueueKey(queue, RightKey, ms, false);
+    if (ms == 0 || (down && ms >= 250 && (ms - 250) % 33 == 0)) QueueKey(queue, RightKey, ms, Arrival::Unmarked);
     if (ms == 1001) waitingAtRelease = queue.count;
     if (ms % 250 == 125 && TakeEntry(queue, entry)) ++moves;
   }
@@ -187,7 +193,7 @@ TEST(HeldKey, StopsWithinOnePassOfItsRelease) {
 // Three presses of an arrow 80 ms apart, during a flash that takes no keys.
 TEST(QuickPresses, AllCountDuringAFlash) {
   InputQueue queue{};
-  for (std::int64_t ms : {0, 80, 160}) QueueKey(queue, RightKey, ms, false);
+  for (std::int64_t ms : {0, 80, 160}) QueueKey(queue, RightKey, ms, Arrival::Unmarked);
   EXPECT_EQ(queue.count, 3);
 }
 

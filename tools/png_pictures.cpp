@@ -4,8 +4,6 @@
 //
 //   torvenhald-png icons DIR     DIR/NxN/apps/torvenhald.png
 //   torvenhald-png screens DIR   DIR/placement.png, DIR/battle.png
-#include <stb_image_write.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "screen/headless/headless_console.h"
 #include "screen/pixels/icon.h"
 #include "screen/pixels/renderer.h"
+#include "png_file.h"
 
 namespace {
 
@@ -25,17 +24,10 @@ constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 // The screens at k = 2: 640 x 480, each pixel twice as wide and 2.4 tall.
 constexpr int ScreenScale = 2;
 
-bool WritePng(const std::filesystem::path& path, int width, int height,
-              const std::vector<std::uint32_t>& rgb) {
-  std::vector<unsigned char> bytes;
-  bytes.reserve(rgb.size() * 3);
-  for (const std::uint32_t pixel : rgb) {
-    bytes.push_back(static_cast<unsigned char>(pixel >> 16));
-    bytes.push_back(static_cast<unsigned char>(pixel >> 8));
-    bytes.push_back(static_cast<unsigned char>(pixel));
-  }
+bool WritePngAt(const std::filesystem::path& path, int width, int height,
+                const std::vector<std::uint32_t>& rgb) {
   std::filesystem::create_directories(path.parent_path());
-  if (stbi_write_png(path.c_str(), width, height, 3, bytes.data(), width * 3) != 0) return true;
+  if (WritePng(path.c_str(), width, height, rgb)) return true;
   std::fprintf(stderr, "torvenhald-png: cannot write %s\n", path.c_str());
   return false;
 }
@@ -46,7 +38,7 @@ bool WriteScreen(const std::filesystem::path& path) {
   const Viewport v = FitViewport(PixelWidth * ScreenScale, PixelHeight * 6 / 5 * ScreenScale);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(v.width) * v.height);
   ScaleCells(*picture, v, Xrgb8888, pixels.data(), v.width, 0, 0, ScreenRows, ScreenCols);
-  return WritePng(path, v.width, v.height, pixels);
+  return WritePngAt(path, v.width, v.height, pixels);
 }
 
 // The keys that take the battle cursor from where it is to grid cell
@@ -103,7 +95,7 @@ bool WriteScreens(const std::filesystem::path& dir) {
 bool WriteIcons(const std::filesystem::path& dir) {
   for (const int size : IconSizes) {
     const std::string name = std::to_string(size) + "x" + std::to_string(size);
-    if (!WritePng(dir / name / "apps" / "torvenhald.png", size, size, RenderIcon(size))) return false;
+    if (!WritePngAt(dir / name / "apps" / "torvenhald.png", size, size, RenderIcon(size))) return false;
   }
   return true;
 }

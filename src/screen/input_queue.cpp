@@ -14,13 +14,15 @@ static void InsertAt(InputQueue& queue, int at, const InputEntry& entry) {
   ++queue.count;
 }
 
-void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, bool repeat) {
+void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, Arrival arrival) {
   if (!key.extended && key.code == 0) return;
   const bool sameAsLast = queue.anyKeyYet && key == queue.lastKey;
   // Keys that arrive at the same instant came together (pasted, or typed by
   // a program) and each counts: a keyboard's repeat spaces its keys out.
   const std::int64_t since = nowMs - queue.lastKeyMs;
-  if (!repeat) repeat = sameAsLast && since > 0 && since < RepeatMs;
+  const bool repeat = arrival == Arrival::Repeat ||
+                      (arrival == Arrival::Unmarked && sameAsLast && since > 0 &&
+                       since < RepeatMs);
   queue.lastKey = key;
   queue.lastKeyMs = nowMs;
   queue.anyKeyYet = true;
@@ -59,4 +61,15 @@ std::string KeyText(Key key) {
   if (key.extended) text.push_back('\0');
   text.push_back(static_cast<char>(key.code));
   return text;
+}
+
+std::string TakeInput(InputQueue& queue) {
+  Pointer = {};
+  InputEntry entry{};
+  if (!TakeEntry(queue, entry)) return "";
+  if (entry.pointer.action != PointerAction::None) {
+    Pointer = entry.pointer;
+    return "";
+  }
+  return KeyText(entry.key);
 }

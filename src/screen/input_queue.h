@@ -37,12 +37,16 @@ struct InputQueue {
   bool anyKeyYet;
 };
 
-// A key arriving at nowMs. `repeat` says the keyboard marked it as a repeat;
-// a key without such a mark counts as one when it is the same as the last
-// key and comes within RepeatMs of it, later than it. A repeat of a key that
-// still waits is dropped, so that a held key stops once it is let go. Esc
-// goes first: the way out is never lost behind keys typed ahead.
-void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, bool repeat);
+// What the keyboard says of a key it sends: a terminal says nothing, a
+// window system and a browser mark their repeats.
+enum class Arrival : std::uint8_t { Unmarked, Press, Repeat };
+
+// A key arriving at nowMs. An unmarked key counts as a repeat when it is the
+// same as the last key and comes within RepeatMs of it, later than it. A
+// repeat of a key that still waits is dropped, so that a held key stops once
+// it is let go. Esc goes first: the way out is never lost behind keys typed
+// ahead.
+void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, Arrival arrival);
 // A pointer event; a move replaces a move that waits last in the queue, so
 // that the game never lags the pointer by more than one entry.
 void QueuePointer(InputQueue& queue, PointerEvent event);
@@ -50,3 +54,6 @@ void QueuePointer(InputQueue& queue, PointerEvent event);
 bool TakeEntry(InputQueue& queue, InputEntry& entry);
 // What PollKey returns for a key: its code, after a NUL when extended.
 std::string KeyText(Key key);
+// PollKey's answer from the queue: the oldest entry, a key as its text, a
+// pointer event as "" with the event in Pointer; "" when the queue is empty.
+std::string TakeInput(InputQueue& queue);

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/clock_seed.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
 #include "screen/terminal/input_decoder.h"
@@ -544,7 +545,7 @@ void QueueDecoded(std::int64_t nowMs) {
       if (entry.pointer.action != PointerAction::None)
         QueuePointer(Term.queue, entry.pointer);
       else
-        QueueKey(Term.queue, entry.key, nowMs, false);
+        QueueKey(Term.queue, entry.key, nowMs, Arrival::Unmarked);
     }
   Term.decoded.clear();
 }
@@ -635,30 +636,12 @@ void SetBackground(std::int16_t colour) {
 
 std::string PollKey() {
   RunTerminalUntil(Clock::now());
-  Pointer = {};
-  InputEntry entry;
-  if (!TakeEntry(Term.queue, entry)) return "";
-  if (entry.pointer.action != PointerAction::None) {
-    Pointer = entry.pointer;
-    return "";
-  }
-  return KeyText(entry.key);
+  return TakeInput(Term.queue);
 }
 
 float NextRandom() { return UnitFromBits(Term.generator()); }
 
-// The seconds since midnight make runs differ, as on the PC; the nanoseconds
-// make two runs started within one second differ too.
-void SeedRandomFromClock() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const auto seconds = static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-  timespec fine{};
-  clock_gettime(CLOCK_REALTIME, &fine);
-  std::seed_seq seed{seconds, static_cast<std::uint32_t>(fine.tv_nsec)};
-  Term.generator.seed(seed);
-}
+void SeedRandomFromClock() { SeedFromClock(Term.generator); }
 
 void WaitUnits(std::int16_t n) { RunTerminalUntil(Clock::now() + n * PauseUnit); }
 

@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "screen/clock_seed.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
 #include "screen/pixels/renderer.h"
@@ -140,7 +141,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   if (!MachineKeyOf({event->key, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0},
                     key))
     return EM_FALSE;
-  QueueKey(Web.input, key, NowMs(), event->repeat != 0);
+  QueueKey(Web.input, key, NowMs(), event->repeat != 0 ? Arrival::Repeat : Arrival::Press);
   // A key of the game must not scroll the page or reach its controls.
   return EM_TRUE;
 }
@@ -227,30 +228,12 @@ void SetBackground(std::int16_t colour) {
 
 std::string PollKey() {
   Present();
-  InputEntry entry{};
-  if (!TakeEntry(Web.input, entry)) {
-    Pointer = {};
-    return "";
-  }
-  Pointer = entry.pointer;
-  return entry.pointer.action == PointerAction::None ? KeyText(entry.key) : "";
+  return TakeInput(Web.input);
 }
 
 float NextRandom() { return UnitFromBits(Web.generator()); }
 
-// The seconds since midnight, as on the machine, and the finer part of the
-// clock, so that two pages opened in the same second play different games.
-void SeedRandomFromClock() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const auto seconds =
-      static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-  timespec fine{};
-  clock_gettime(CLOCK_REALTIME, &fine);
-  std::seed_seq seed{seconds, static_cast<std::uint32_t>(fine.tv_nsec)};
-  Web.generator.seed(seed);
-}
+void SeedRandomFromClock() { SeedFromClock(Web.generator); }
 
 void WaitUnits(std::int16_t n) {
   Present();

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "screen/clock_seed.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
 #include "screen/pixels/icon.h"
@@ -47,7 +48,7 @@ struct WindowState {
   Picture picture;
   InputQueue queue;
   PointerEvent lastMove;   // the cell the pointer was last seen over
-  bool textIsRepeat;       // the repeat mark of the key whose text comes next
+  Arrival textArrival;     // the repeat mark of the key whose text comes next
   Uint32 signalEvent;      // SDL event type of a quit signal
   std::mt19937_64 generator;
 };
@@ -262,10 +263,10 @@ void HandleEvent(const SDL_Event& event) {
       return;
     case SDL_KEYDOWN: {
       const bool repeat = event.key.repeat != 0;
-      Win.textIsRepeat = repeat;
+      Win.textArrival = repeat ? Arrival::Repeat : Arrival::Press;
       const KeyPress meaning = MeaningOfKeyDown(event.key.keysym.scancode, event.key.keysym.mod);
       if (meaning.meaning == KeyMeaning::GameKey)
-        QueueKey(Win.queue, meaning.key, event.key.timestamp, repeat);
+        QueueKey(Win.queue, meaning.key, event.key.timestamp, Win.textArrival);
       else if (meaning.meaning == KeyMeaning::ToggleFullScreen && !repeat)
         ToggleFullScreen();
       return;
@@ -273,7 +274,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT: {
       Key key{};
       if (KeyOfText(event.text.text, key))
-        QueueKey(Win.queue, key, event.text.timestamp, Win.textIsRepeat);
+        QueueKey(Win.queue, key, event.text.timestamp, Win.textArrival);
       return;
     }
     case SDL_MOUSEMOTION:
@@ -348,30 +349,12 @@ void SetBackground(std::int16_t colour) {
 
 std::string PollKey() {
   RunWindowUntil(Clock::now());
-  InputEntry entry{};
-  Pointer = {};
-  if (!TakeEntry(Win.queue, entry)) return "";
-  if (entry.pointer.action != PointerAction::None) {
-    Pointer = entry.pointer;
-    return "";
-  }
-  return KeyText(entry.key);
+  return TakeInput(Win.queue);
 }
 
 float NextRandom() { return UnitFromBits(Win.generator()); }
 
-// The seconds since midnight make runs differ, as on the PC; the nanoseconds
-// make two runs started within one second differ too.
-void SeedRandomFromClock() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const auto seconds = static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-  timespec fine{};
-  clock_gettime(CLOCK_REALTIME, &fine);
-  std::seed_seq seed{seconds, static_cast<std::uint32_t>(fine.tv_nsec)};
-  Win.generator.seed(seed);
-}
+void SeedRandomFromClock() { SeedFromClock(Win.generator); }
 
 void WaitUnits(std::int16_t n) { RunWindowUntil(Clock::now() + n * PauseUnit); }
 
