@@ -4,41 +4,59 @@
 #include "screen/console.h"
 #include "screen/drawing.h"
 
+// The flash of the whole screen, which calm mode leaves out.
+static void Flash(std::int16_t colour) {
+  if (!CalmMode) SetBackground(colour);
+}
+
+// Calm mode's sign of a shot instead: the frame of the grid that was shot at
+// takes the colour of what the shot found (light blue a miss, yellow a hit,
+// white a cell already shot) and keeps it until a shot there finds something
+// else. A run of hits or of misses thus changes nothing, and at the fastest
+// pace of play a frame changes colour at most three times in any second.
+static void ColourFrame(std::int16_t frameLeft, std::int16_t colour) {
+  if (CalmMode) DrawGridFrame(frameLeft, colour);
+}
+
 // Marks the shot cell and flashes the screen: light blue for a miss, light red
-// and yellow three times for a hit, nothing for a resolved cell. Gives 0 for
-// a miss, 1 for a hit, -1 for a resolved cell. The caller ends the flash.
-static std::int16_t MarkShot(std::int16_t& cell) {
+// and yellow three times for a hit, nothing for a resolved cell; in calm mode
+// the same pauses with the frame coloured instead. Gives 0 for a miss, 1 for
+// a hit, -1 for a resolved cell. The caller ends the flash.
+static std::int16_t MarkShot(std::int16_t& cell, std::int16_t frameLeft) {
   if (cell == Empty) {
-    SetBackground(LightBlue);
+    Flash(LightBlue);
+    ColourFrame(frameLeft, LightBlue);
     cell = Miss;
     return 0;
   }
   if (cell == Ship) {
+    ColourFrame(frameLeft, Yellow);
     for (int i = 0; i < 3; ++i) {
-      SetBackground(LightRed);
+      Flash(LightRed);
       Pause(FlashUnits);
-      SetBackground(Yellow);
+      Flash(Yellow);
       Pause(FlashUnits);
     }
     cell = Hit;
     return 1;
   }
+  ColourFrame(frameLeft, White);
   return -1;
 }
 
 static void EndFlash() {
   Pause(FlashUnits);
-  SetBackground(Blue);
+  Flash(Blue);
 }
 
 std::int16_t PlayerFire(std::int16_t x, std::int16_t y) {
-  const std::int16_t result = MarkShot(ComputerGrid(y, x));
+  const std::int16_t result = MarkShot(ComputerGrid(y, x), ComputerGridLeft);
   EndFlash();
   return result;
 }
 
 std::int16_t FireAtPlayer(std::int16_t x, std::int16_t y) {
-  const std::int16_t result = MarkShot(PlayerGrid(y, x));
+  const std::int16_t result = MarkShot(PlayerGrid(y, x), PlayerGridLeft);
   if (result == 1) {
     // Ships never touch, so no ship can lie diagonally beside a hit.
     BlockIfEmpty(y - 1, x - 1);

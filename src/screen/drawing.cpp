@@ -30,6 +30,12 @@ void DrawBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
   PutGlyph(bottom, right, GlyphBottomRight);
 }
 
+void DrawGridFrame(std::int16_t left, std::int16_t colour) {
+  SetForeground(colour);
+  DrawBox(left, GridTop, 10, 10);
+  SetForeground(White);
+}
+
 // The glyph of a cell that shows no ship: Miss, Hit, or a blank for the rest.
 static char ShotGlyph(std::int16_t code) {
   if (code == Miss) return GlyphMiss;

@@ -31,6 +31,10 @@ constexpr std::int16_t FlashUnits = 3;
 extern bool CalmMode;
 
 void DrawBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
+// The frame of the grid whose cells start right of column `left`
+// (PlayerGridLeft or ComputerGridLeft), in `colour`; then white again for
+// what is drawn next.
+void DrawGridFrame(std::int16_t left, std::int16_t colour);
 void DrawGrids();
 void ShowCursor(std::int16_t x, std::int16_t y);
 void Pause(std::int16_t n);

@@ -1,0 +1,268 @@
+// Calm mode: the same game with the same pauses, each shot shown on the frame
+// of the grid that was shot at instead of by flashes of the whole screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "battle/shots.h"
+#include "fleet/grids.h"
+#include "game/battle_loop.h"
+#include "screen/drawing.h"
+#include "test_support.h"
+
+namespace {
+
+bool OnFrame(int row, int col, int left) {
+  const int bottom = GridTop + 11, right = left + 11;
+  const bool inside = row >= GridTop && row <= bottom && col >= left &&
+                      col <= right;
+  return inside && (row == GridTop || row == bottom || col == left ||
+                    col == right);
+}
+
+// "" when `now` shows what `before` showed, on the same background, but for
+// the frame of the grid right of column `left`, which is all in `colour`.
+std::string FrameOnlyFault(const ScreenModel& before, const ScreenModel& now,
+                           int left, int colour) {
+  if (now.background != before.background)
+    return "background " + std::to_string(now.background);
+  for (int row = 1; row <= ScreenRows; ++row)
+    for (int col = 1; col <= ScreenCols; ++col) {
+      const int expected =
+          OnFrame(row, col, left) ? colour : ColourAt(before, row, col);
+      if (GlyphAt(now, row, col) != GlyphAt(before, row, col) ||
+          ColourAt(now, row, col) != expected)
+        return "row " + std::to_string(row) + ", column " +
+               std::to_string(col) + ": glyph " +
+               std::to_string(GlyphAt(now, row, col)) + ", colour " +
+               std::to_string(ColourAt(now, row, col));
+    }
+  return "";
+}
+
+std::vector<ConsoleEvent> WaitsOf(const std::vector<ConsoleEvent>& events) {
+  std::vector<ConsoleEvent> waits;
+  std::copy_if(events.begin(), events.end(), std::back_inserter(waits),
+               [](const ConsoleEvent& e) { return e.kind == ConsoleEvent::Wait; });
+  return waits;
+}
+
+class Calm : public Fresh {
+ protected:
+  void TearDown() override { CalmMode = false; }
+};
+
+struct CalmShotCase {
+  const char* name;
+  bool computerShoots;   // FireAtPlayer; else PlayerFire
+  std::int16_t code;     // the cell shot at
+  std::int16_t frameBefore;  // what the last shot at that grid left
+  std::int16_t frame;    // the frame's colour during the shot and after it
+};
+
+class CalmShots : public Calm,
+                  public ::testing::WithParamInterface<CalmShotCase> {
+ protected:
+  // The board's two frames, the shot grid's in frameBefore, and the cell
+  // (3, 7) to shoot at, in the given mode.
+  static void Arrange(bool calm) {
+    const CalmShotCase& c = GetParam();
+    ResetAll();
+    LargestAfloat = 4;
+    SetForeground(White);
+    SetBackground(Blue);
+    DrawGridFrame(PlayerGridLeft, White);
+    DrawGridFrame(ComputerGridLeft, White);
+    DrawGridFrame(Left(), c.frameBefore);
+    (c.computerShoots ? PlayerGrid : ComputerGrid)(7, 3) = c.code;
+    (c.computerShoots ? ComputerGrid : PlayerGrid)(7, 3) = Ship;
+    Headless.events.clear();
+    CalmMode = calm;
+  }
+  static std::int16_t Shoot() {
+    return GetParam().computerShoots ? FireAtPlayer(3, 7) : PlayerFire(3, 7);
+  }
+  static std::int16_t Left() {
+    return GetParam().computerShoots ? PlayerGridLeft : ComputerGridLeft;
+  }
+};
+
+TEST_P(CalmShots, ColourTheFrameForTheFlashesPauses) {
+  const CalmShotCase& c = GetParam();
+  Arrange(false);
+  const std::int16_t flashingResult = Shoot();
+  const std::vector<ConsoleEvent> flashing = Headless.events;
+  const Grid<std::int16_t> flashingPlayer = PlayerGrid,
+                           flashingComputer = ComputerGrid;
+
+  Arrange(true);
+  const ScreenModel before = Screen;
+  std::vector<std::string> faults;
+  Headless.onWait = [&] {
+    faults.push_back(FrameOnlyFault(before, Screen, Left(), c.frame));
+  };
+  EXPECT_EQ(Shoot(), flashingResult);
+
+  EXPECT_EQ(Headless.events, WaitsOf(flashing)) << "no background at all";
+  EXPECT_EQ(faults, std::vector<std::string>(WaitsOf(flashing).size(), ""))
+      << "at each wait";
+  EXPECT_EQ(FrameOnlyFault(before, Screen, Left(), c.frame), "")
+      << "after the shot";
+  EXPECT_TRUE(SameGrid(PlayerGrid, flashingPlayer)) << Picture(PlayerGrid);
+  EXPECT_TRUE(SameGrid(ComputerGrid, flashingComputer));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CalmShots,
+    ::testing::Values(
+        CalmShotCase{.name = "PlayerMisses", .computerShoots = false,
+                     .code = Empty, .frameBefore = White, .frame = LightBlue},
+        CalmShotCase{.name = "PlayerHits", .computerShoots = false,
+                     .code = Ship, .frameBefore = White, .frame = Yellow},
+        CalmShotCase{.name = "PlayerAtAMissAfterAMiss", .computerShoots = false,
+                     .code = Miss, .frameBefore = LightBlue, .frame = White},
+        CalmShotCase{.name = "PlayerAtAHitAfterAHit", .computerShoots = false,
+                     .code = Hit, .frameBefore = Yellow, .frame = White},
+        CalmShotCase{.name = "PlayerAtAHitAfterAShotCell",
+                     .computerShoots = false, .code = Hit,
+                     .frameBefore = White, .frame = White},
+        CalmShotCase{.name = "PlayerMissesAfterAMiss", .computerShoots = false,
+                     .code = Empty, .frameBefore = LightBlue,
+                     .frame = LightBlue},
+        CalmShotCase{.name = "PlayerHitsAfterAMiss", .computerShoots = false,
+                     .code = Ship, .frameBefore = LightBlue, .frame = Yellow},
+        CalmShotCase{.name = "ComputerMisses", .computerShoots = true,
+                     .code = Empty, .frameBefore = White, .frame = LightBlue},
+        CalmShotCase{.name = "ComputerMissesAfterAHit", .computerShoots = true,
+                     .code = Empty, .frameBefore = Yellow, .frame = LightBlue},
+        CalmShotCase{.name = "ComputerHitsAfterAMiss", .computerShoots = true,
+                     .code = Ship, .frameBefore = LightBlue, .frame = Yellow},
+        CalmShotCase{.name = "ComputerHitsAgainInARun", .computerShoots = true,
+                     .code = Ship, .frameBefore = Yellow, .frame = Yellow},
+        CalmShotCase{.name = "ComputerAtABlockedAfterAMiss",
+                     .computerShoots = true, .code = Blocked,
+                     .frameBefore = LightBlue, .frame = White},
+        CalmShotCase{.name = "ComputerAtAHitAfterAHit", .computerShoots = true,
+                     .code = Hit, .frameBefore = Yellow, .frame = White}),
+    ByName());
+
+// The terminal's pace: a unit of Pause lasts 25 ms.
+constexpr long UnitsPerSecond = 40;
+constexpr int Games = 100;
+constexpr int KeysPerGame = 600;
+
+// What a player sees of one game: the colours of every cell, each time the
+// screen is shown (at every wait and every poll), against the time in units.
+struct Watched {
+  std::vector<ConsoleEvent> waits;
+  long randomsDrawn = 0;
+  Grid<std::int16_t> player{}, computer{};
+  // The most colour changes of any one cell within any second.
+  int mostChangesInASecond = 0;
+  // The most hits in one turn of the computer.
+  int longestRun = 0;
+};
+
+int HitsOnPlayer() {
+  int hits = 0;
+  for (const auto& row : PlayerGrid.cells)
+    hits += static_cast<int>(std::count(std::begin(row), std::end(row), Hit));
+  return hits;
+}
+
+// A game with a random fleet, played with `keys` from the battle's start
+// until it is decided.
+Watched Play(std::uint64_t seed, bool calm, const std::vector<std::string>& keys) {
+  ResetAll(seed);
+  CalmMode = calm;
+  Headless.keys = {KeyStrEnd};
+  StartGame();
+  Headless.events.clear();
+
+  Watched watched;
+  constexpr int Cells = ScreenRows * ScreenCols;
+  std::vector<int> shown(Cells, -1);
+  std::vector<std::vector<long>> changes(Cells);
+  const auto look = [&](long now) {
+    for (int i = 0; i < Cells; ++i) {
+      const int colour =
+          Screen.cells[i / ScreenCols][i % ScreenCols].foreground |
+          Screen.background << 4;
+      if (colour == shown[i]) continue;
+      if (shown[i] >= 0) changes[i].push_back(now);
+      shown[i] = colour;
+    }
+  };
+  look(0);
+  // A wait shows the screen from its start on.
+  Headless.onWait = [&] {
+    look(Headless.unitsWaited - Headless.events.back().value);
+  };
+  Headless.onPoll = [&] { look(Headless.unitsWaited); };
+  for (const std::string& key : keys) {
+    if (GameState != 0) break;
+    const int hitsBefore = HitsOnPlayer();
+    Headless.keys.push_back(key);
+    BattlePass();
+    watched.longestRun = std::max(watched.longestRun, HitsOnPlayer() - hitsBefore);
+  }
+  Headless.onWait = nullptr;
+  Headless.onPoll = nullptr;
+
+  for (const std::vector<long>& times : changes)
+    for (std::size_t first = 0, last = 0; last < times.size(); ++last) {
+      while (times[last] - times[first] >= UnitsPerSecond) ++first;
+      watched.mostChangesInASecond = std::max(
+          watched.mostChangesInASecond, static_cast<int>(last - first + 1));
+    }
+  watched.waits = WaitsOf(Headless.events);
+  watched.randomsDrawn = Headless.randomsDrawn;
+  watched.player = PlayerGrid;
+  watched.computer = ComputerGrid;
+  return watched;
+}
+
+// Keys at random, with no idle pass between them: the fastest a player goes.
+// Space often, so that the same cell is shot at again as well.
+std::vector<std::string> RandomKeys(std::uint64_t seed) {
+  std::mt19937 generator(static_cast<std::mt19937::result_type>(seed));
+  const std::string choices[] = {KeyStrSpace, KeyStrSpace, KeyStrSpace,
+                                 KeyStrUp,    KeyStrDown,  KeyStrLeft,
+                                 KeyStrRight, KeyStrRight};
+  std::uniform_int_distribution<int> pick(0, std::size(choices) - 1);
+  std::vector<std::string> keys;
+  for (int i = 0; i < KeysPerGame; ++i) keys.push_back(choices[pick(generator)]);
+  return keys;
+}
+
+TEST_F(Calm, SameGamesWithAtMostThreeChangesOfAnyCellInASecond) {
+  int calmMost = 0, flashingMost = 0, longestRun = 0;
+  for (int seed = 1; seed <= Games; ++seed) {
+    const auto game = static_cast<std::uint64_t>(seed);
+    const std::vector<std::string> keys = RandomKeys(game);
+    const Watched flashing = Play(game, false, keys);
+    const Watched calm = Play(game, true, keys);
+    ASSERT_EQ(calm.waits, flashing.waits) << "seed " << seed;
+    ASSERT_EQ(calm.randomsDrawn, flashing.randomsDrawn) << "seed " << seed;
+    ASSERT_TRUE(SameGrid(calm.player, flashing.player)) << "seed " << seed;
+    ASSERT_TRUE(SameGrid(calm.computer, flashing.computer)) << "seed " << seed;
+    ASSERT_LE(calm.mostChangesInASecond, 3) << "seed " << seed;
+    calmMost = std::max(calmMost, calm.mostChangesInASecond);
+    flashingMost = std::max(flashingMost, flashing.mostChangesInASecond);
+    longestRun = std::max(longestRun, calm.longestRun);
+  }
+  // The games had the computer's runs of hits and flashes that the count sees.
+  EXPECT_GE(longestRun, 4);
+  EXPECT_GT(flashingMost, 3);
+  std::cout << "most colour changes of a cell in a second: calm " << calmMost
+            << ", flashing " << flashingMost << "; longest run of hits "
+            << longestRun << "\n";
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#!/bin/bash
+# How often the colours on the terminal change while the computer hits
+# several times in a row, in calm mode (calm: the game with --calm) and in the
+# flashing mode (flashing: the game as it starts by default).
+#
+# The fleet is placed by hand with its longest ship across the middle of the
+# grid, where the computer opens its fire, so that a run of its hits comes
+# soon. The player then fires so as to miss, which gives the computer its
+# turn, until the computer has hit twice in a row. Meanwhile the pane is sampled as fast as tmux allows, and every change
+# of a cell's colours is counted. The figures are printed for both modes; in
+# calm mode no cell may change more than three times in any second, and the
+# background must stay the blue of play through every hit.
+source "$(dirname "$0")/lib.sh"
+MODE=${2:?usage: $0 game calm|flashing}
+case $MODE in
+  calm) options=(--calm) ;;
+  flashing) options=() ;;
+  *) echo "unknown mode $MODE" >&2; exit 2 ;;
+esac
+PLAY_BLUE=44         # the background of play, with 16 colours
+BATTLE_SECONDS=10    # at most, looking for a run of hits
+
+start_game -- "$GAME" "${options[@]}"
+wait_placement
+
+# Every ship upright, each set two cells from the one before: the ship of
+# four in column 5, rows 5 to 8, where it starts; the two of three beside it;
+# the rest along row 2 and down column 1. The queue of typed keys holds 16.
+keys Space Right Right Space Right Right Space Up Up Up Space Left Left Space
+wait_cell 6 15 "██"
+keys Left Left Space Left Left Space Left Left Space Down Down Space Down Down Space
+wait_battle
+
+# The sampler: a timestamp, then the whole pane with its colours, until told
+# to stop.
+(
+  until [ -e "$WORK/stop" ]; do
+    echo "@$EPOCHREALTIME"
+    tm capture-pane -p -e -N -t game
+  done >"$WORK/samples"
+) &
+sampler=$!
+stop_sampler() {
+  touch "$WORK/stop"
+  wait "$sampler"
+}
+trap 'stop_sampler; cleanup' EXIT
+
+hits_on_player() {
+  local n
+  n=$(cell 3 12)$(cell 3 13)$(cell 3 14)
+  echo $((${n// /} + 0))
+}
+over() { has_text "$WON" || has_text "$LOST"; }
+# The mark of computer cell (x, y) into `mark`, once it shows one.
+mark_at() {
+  mark=$(computer_cell "$1" "$2")
+  [ "$mark" = "X " ] || [ "$mark" = "· " ]
+}
+done_or_mark() { over || mark_at "$1" "$2"; }
+done_or_shaded() { over || [ "$(computer_cell "$1" "$2")" = "▒▒" ]; }
+# The turn of the shot at (x, y) is over once its mark shows (kept in `mark`)
+# and then the cursor blinks there again: the computer has stopped firing.
+wait_turn() {
+  mark=
+  wait_until "the shot at ($1, $2) or the end of the game" done_or_mark "$1" "$2"
+  wait_until "the cursor back at ($1, $2)" done_or_shaded "$1" "$2"
+}
+
+# The player's targets: the cells diagonal to its own hits first, which hold
+# no ship, so that the computer gets its turn; else the next cell along the
+# rows from row 5 on, the other way on every other row.
+declare -A shot
+safe=()
+next_target() {
+  local cell
+  while ((${#safe[@]})); do
+    cell=${safe[-1]}
+    unset 'safe[-1]'
+    [ -z "${shot[$cell]:-}" ] && { target=$cell; return; }
+  done
+  local r y i x
+  for ((r = 0; r < 10; r++)); do
+    y=$(((r + 4) % 10 + 1))
+    for ((i = 0; i < 10; i++)); do
+      if ((y % 2)); then x=$((1 + i)); else x=$((10 - i)); fi
+      [ -z "${shot[$x,$y]:-}" ] && { target=$x,$y; return; }
+    done
+  done
+}
+
+x=5 y=5 run=0 hits=0
+battle_start=$SECONDS
+while ((run < 2)); do
+  ((SECONDS - battle_start >= BATTLE_SECONDS)) && break
+  over && break
+  next_target
+  tx=${target%,*} ty=${target#*,}
+  moves=()
+  while ((x < tx)); do moves+=(Right); x=$((x + 1)); done
+  while ((x > tx)); do moves+=(Left); x=$((x - 1)); done
+  while ((y < ty)); do moves+=(Down); y=$((y + 1)); done
+  while ((y > ty)); do moves+=(Up); y=$((y - 1)); done
+  keys "${moves[@]}" Space
+  shot[$x,$y]=1
+  wait_turn "$x" "$y"
+  if [ "$mark" = "X " ]; then
+    for d in -1,-1 -1,1 1,-1 1,1; do
+      dx=$((x + ${d%,*})) dy=$((y + ${d#*,}))
+      ((dx >= 1 && dx <= 10 && dy >= 1 && dy <= 10)) && safe+=("$dx,$dy")
+    done
+  fi
+  now=$(hits_on_player)
+  ((now - hits > run)) && run=$((now - hits))
+  hits=$now
+done
+stop_sampler
+
+((run >= 2)) || fail "the computer never hit twice in a row in $BATTLE_SECONDS s"
+LC_ALL=C awk -f "$HERE/colour_changes.awk" "$WORK/samples" >"$WORK/figures" ||
+  fail "the samples could not be read"
+figure() { sed -n "s/^$1=//p" "$WORK/figures"; }
+echo "$MODE mode, a run of $run hits by the computer, $(figure samples) samples" \
+  "over $(awk '/^@/ { t[++n] = substr($0, 2) } END { printf "%.1f", t[n] - t[1] }' "$WORK/samples") s" \
+  "(at most $(figure gap) s apart):"
+echo "  most colour changes of one cell in any second: $(figure cell_max) ($(figure cell_max_at))"
+echo "  backgrounds seen: $(figure backgrounds)"
+
+case $MODE in
+  calm)
+    # A colour of a frame lasts at least a shot and a blink of the cursor, a
+    # third of a second: a slower sampler could miss one.
+    awk -v gap="$(figure gap)" 'BEGIN { exit !(gap < 0.3) }' ||
+      fail "the pane was sampled too seldom to count: $(figure gap) s apart"
+    [ "$(figure backgrounds)" = "$PLAY_BLUE" ] ||
+      fail "the background changed in calm mode: $(figure backgrounds)"
+    (($(figure cell_max) <= 3)) ||
+      fail "$(figure cell_max) colour changes of one cell in a second"
+    ;;
+  flashing)
+    # The count sees flashes, so that its figure in calm mode means something.
+    [ "$(figure backgrounds)" != "$PLAY_BLUE" ] || fail "no flash was seen"
+    ;;
+esac
+keys Escape
+wait_exit 0
