@@ -7,16 +7,19 @@ GAME_PACKAGES := cmake make g++ pkg-config libncurses-dev
 # What `make package` needs besides: the source package's tools and its
 # Build-Depends (debian/control).
 PACKAGE_PACKAGES := debhelper dpkg-dev libgtest-dev console-setup-linux lintian
+# What `make web` needs besides: Emscripten, and the acorn that its
+# JavaScript optimiser loads.
+WEB_PACKAGES := emscripten node-acorn
 # What the tests, the sanitizers, the fuzzer and the benchmarks need besides
 # (clang's libFuzzer runtime is libclang-rt-dev). Add your tests' needs here.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libbenchmark-dev tmux clang libclang-rt-dev \
-                 groff-base man-db file procps
+                 groff-base man-db file procps $(WEB_PACKAGES) chromium
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps deps-game deps-package build game play test sanitize fuzz \
-        install package bench clean
+.PHONY: all deps deps-game deps-package deps-web build game play test sanitize \
+        fuzz install package bench web clean
 
 all: build
 
@@ -43,6 +46,9 @@ deps-package:
 
 deps:
 	$(call install_missing,$(GAME_PACKAGES) $(TEST_PACKAGES))
+
+deps-web:
+	$(call install_missing,$(GAME_PACKAGES) $(WEB_PACKAGES))
 
 # The game alone, in Release, into build/game: no tests, and a newer
 # compiler's new warnings do not stop it.
@@ -96,6 +102,11 @@ bench: build
 	./build/default/bench/terminal_bench
 	./build/default/torvenhald-sim --games 10000 --seed 1 --histogram
 	bench/terminal build/default/torvenhald
+
+# The page as a static site in build/web, built by Emscripten.
+web: deps-web
+	emcmake cmake --preset web
+	cmake --build --preset web -j $(JOBS)
 
 clean:
 	rm -rf build

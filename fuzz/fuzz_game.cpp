@@ -5,8 +5,10 @@
 // An input is read as:
 //   bytes 0-1  K, little-endian: how many of the following bytes are keys
 //              (at most what is left);
-//   K bytes    the keys, one PollKey each:
-//                0x00-0xBF  one of sixteen keys of the game (KeyTable)
+//   K bytes    the keys and pointer events, one PollKey each:
+//                0x00-0x9F  one of sixteen keys of the game (KeyTable)
+//                0xA0-0xBF  a pointer event: its action from this byte, its
+//                           screen row and column from the next two
 //                0xC0-0xDF  an extended key: NUL and the next byte
 //                0xE0-0xFF  the next byte as a character of its own (Esc,
 //                           capital letters, junk)
@@ -68,6 +70,7 @@ struct Watch {
   bool placementSeen;                // a placement ran since the last check
   bool lastPollInPlacement;
   int waitsSincePoll;
+  PointerEvent battlePointer;  // what the last poll of the battle loop took
 };
 Watch W;
 
@@ -351,8 +354,20 @@ void CheckBattle() {
   }
 }
 
+// A move over the computer's grid while the game runs, and a press on it in
+// any state, leave the cursor on that cell (unless the pass began a new game).
+void CheckPointerAim(bool newGame, std::int16_t stateBefore) {
+  const PointerEvent p = W.battlePointer;
+  W.battlePointer = {};
+  const int x = p.col - ComputerGridLeft, y = p.row - GridTop;
+  if (newGame || !OnGrid(y, x)) return;
+  if (p.action == PointerAction::Left || (p.action == PointerAction::Move && stateBefore == 0))
+    Require(CursorCol == x && CursorRow == y, "the pointer puts the cursor where it aims");
+}
+
 void OnPoll() {
   const bool placement = InPlacement();
+  if (!placement && !Headless.keys.empty()) W.battlePointer = Headless.keys.front().pointer;
   if (placement) {
     Require(W.waitsSincePoll == (W.lastPollInPlacement ? 2 : 0),
             "every placement pass blinks the ship once");
@@ -393,8 +408,15 @@ void Script(const std::uint8_t* data, std::size_t size) {
   if (keyBytes > size) keyBytes = size;
   for (std::size_t i = 0; i < keyBytes; ++i) {
     const std::uint8_t b = data[i];
-    if (b < 0xC0) {
+    if (b < 0xA0) {
       Headless.keys.push_back(KeyTable[b % 16]);
+    } else if (b < 0xC0) {
+      if (i + 2 >= keyBytes) break;
+      const auto action = static_cast<PointerAction>(1 + (b - 0xA0) % 5);
+      const auto row = static_cast<std::int16_t>(1 + data[i + 1] % ScreenRows);
+      const auto col = static_cast<std::int16_t>(1 + data[i + 2] % ScreenCols);
+      Headless.keys.push_back(PointerEvent{action, row, col});
+      i += 2;
     } else if (i + 1 < keyBytes) {
       const char code = static_cast<char>(data[++i]);
       Headless.keys.push_back(b < 0xE0 ? std::string{'\0', code} : std::string(1, code));
@@ -419,7 +441,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StartGame();
     CheckBattle();
     for (;;) {
+      const std::int16_t stateBefore = GameState;
       BattlePass();
+      CheckPointerAim(W.placementSeen, stateBefore);
       CheckBattle();
     }
   } catch (const KeysUsedUp&) {

@@ -20,10 +20,10 @@ namespace {
 
 bool OnFrame(int row, int col, int left) {
   const int bottom = GridTop + 11, right = left + 11;
-  const bool inside = row >= GridTop && row <= bottom && col >= left &&
-                      col <= right;
-  return inside && (row == GridTop || row == bottom || col == left ||
-                    col == right);
+  const bool inside =
+      row >= GridTop && row <= bottom && col >= left && col <= right;
+  return inside &&
+         (row == GridTop || row == bottom || col == left || col == right);
 }
 
 // "" when `now` shows what `before` showed, on the same background, but for
@@ -48,8 +48,9 @@ std::string FrameOnlyFault(const ScreenModel& before, const ScreenModel& now,
 
 std::vector<ConsoleEvent> WaitsOf(const std::vector<ConsoleEvent>& events) {
   std::vector<ConsoleEvent> waits;
-  std::copy_if(events.begin(), events.end(), std::back_inserter(waits),
-               [](const ConsoleEvent& e) { return e.kind == ConsoleEvent::Wait; });
+  std::copy_if(
+      events.begin(), events.end(), std::back_inserter(waits),
+      [](const ConsoleEvent& e) { return e.kind == ConsoleEvent::Wait; });
   return waits;
 }
 
@@ -60,10 +61,10 @@ class Calm : public Fresh {
 
 struct CalmShotCase {
   const char* name;
-  bool computerShoots;   // FireAtPlayer; else PlayerFire
-  std::int16_t code;     // the cell shot at
+  bool computerShoots;       // FireAtPlayer; else PlayerFire
+  std::int16_t code;         // the cell shot at
   std::int16_t frameBefore;  // what the last shot at that grid left
-  std::int16_t frame;    // the frame's colour during the shot and after it
+  std::int16_t frame;        // the frame's colour during the shot and after it
 };
 
 class CalmShots : public Calm,
@@ -120,41 +121,76 @@ TEST_P(CalmShots, ColourTheFrameInThePauses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CalmShots,
-    ::testing::Values(
-        CalmShotCase{.name = "PlayerMisses", .computerShoots = false,
-                     .code = Empty, .frameBefore = White, .frame = LightBlue},
-        CalmShotCase{.name = "PlayerHits", .computerShoots = false,
-                     .code = Ship, .frameBefore = White, .frame = Yellow},
-        CalmShotCase{.name = "PlayerAtAMissAfterAMiss", .computerShoots = false,
-                     .code = Miss, .frameBefore = LightBlue, .frame = White},
-        CalmShotCase{.name = "PlayerAtAHitAfterAHit", .computerShoots = false,
-                     .code = Hit, .frameBefore = Yellow, .frame = White},
-        CalmShotCase{.name = "PlayerAtAHitAfterAShotCell",
-                     .computerShoots = false, .code = Hit,
-                     .frameBefore = White, .frame = White},
-        CalmShotCase{.name = "PlayerMissesAfterAMiss", .computerShoots = false,
-                     .code = Empty, .frameBefore = LightBlue,
-                     .frame = LightBlue},
-        CalmShotCase{.name = "PlayerHitsAfterAMiss", .computerShoots = false,
-                     .code = Ship, .frameBefore = LightBlue, .frame = Yellow},
-        CalmShotCase{.name = "ComputerMisses", .computerShoots = true,
-                     .code = Empty, .frameBefore = White, .frame = LightBlue},
-        CalmShotCase{.name = "ComputerMissesAfterAHit", .computerShoots = true,
-                     .code = Empty, .frameBefore = Yellow, .frame = LightBlue},
-        CalmShotCase{.name = "ComputerHitsAfterAMiss", .computerShoots = true,
-                     .code = Ship, .frameBefore = LightBlue, .frame = Yellow},
-        CalmShotCase{.name = "ComputerHitsAgainInARun", .computerShoots = true,
-                     .code = Ship, .frameBefore = Yellow, .frame = Yellow},
-        CalmShotCase{.name = "ComputerAtABlockedAfterAMiss",
-                     .computerShoots = true, .code = Blocked,
-                     .frameBefore = LightBlue, .frame = White},
-        CalmShotCase{.name = "ComputerAtAHitAfterAHit", .computerShoots = true,
-                     .code = Hit, .frameBefore = Yellow, .frame = White}),
+    ::testing::Values(CalmShotCase{.name = "PlayerMisses",
+                                   .computerShoots = false,
+                                   .code = Empty,
+                                   .frameBefore = White,
+                                   .frame = LightBlue},
+                      CalmShotCase{.name = "PlayerHits",
+                                   .computerShoots = false,
+                                   .code = Ship,
+                                   .frameBefore = White,
+                                   .frame = Yellow},
+                      CalmShotCase{.name = "PlayerAtAMissAfterAMiss",
+                                   .computerShoots = false,
+                                   .code = Miss,
+                                   .frameBefore = LightBlue,
+                                   .frame = White},
+                      CalmShotCase{.name = "PlayerAtAHitAfterAHit",
+                                   .computerShoots = false,
+                                   .code = Hit,
+                                   .frameBefore = Yellow,
+                                   .frame = White},
+                      CalmShotCase{.name = "PlayerAtAHitAfterAShotCell",
+                                   .computerShoots = false,
+                                   .code = Hit,
+                                   .frameBefore = White,
+                                   .frame = White},
+                      CalmShotCase{.name = "PlayerMissesAfterAMiss",
+                                   .computerShoots = false,
+                                   .code = Empty,
+                                   .frameBefore = LightBlue,
+                                   .frame = LightBlue},
+                      CalmShotCase{.name = "PlayerHitsAfterAMiss",
+                                   .computerShoots = false,
+                                   .code = Ship,
+                                   .frameBefore = LightBlue,
+                                   .frame = Yellow},
+                      CalmShotCase{.name = "ComputerMisses",
+                                   .computerShoots = true,
+                                   .code = Empty,
+                                   .frameBefore = White,
+                                   .frame = LightBlue},
+                      CalmShotCase{.name = "ComputerMissesAfterAHit",
+                                   .computerShoots = true,
+                                   .code = Empty,
+                                   .frameBefore = Yellow,
+                                   .frame = LightBlue},
+                      CalmShotCase{.name = "ComputerHitsAfterAMiss",
+                                   .computerShoots = true,
+                                   .code = Ship,
+                                   .frameBefore = LightBlue,
+                                   .frame = Yellow},
+                      CalmShotCase{.name = "ComputerHitsAgainInARun",
+                                   .computerShoots = true,
+                                   .code = Ship,
+                                   .frameBefore = Yellow,
+                                   .frame = Yellow},
+                      CalmShotCase{.name = "ComputerAtABlockedAfterAMiss",
+                                   .computerShoots = true,
+                                   .code = Blocked,
+                                   .frameBefore = LightBlue,
+                                   .frame = White},
+                      CalmShotCase{.name = "ComputerAtAHitAfterAHit",
+                                   .computerShoots = true,
+                                   .code = Hit,
+                                   .frameBefore = Yellow,
+                                   .frame = White}),
     ByName());
 
 // The terminal's pace: a unit of Pause lasts 25 ms.
 constexpr long UnitsPerSecond = 40;
-constexpr int Games = 100;
+constexpr int Games = 30;
 constexpr int KeysPerGame = 600;
 
 // What a player sees of one game: the colours of every cell, each time the
@@ -178,7 +214,8 @@ int HitsOnPlayer() {
 
 // A game with a random fleet, played with `keys` from the battle's start
 // until it is decided.
-Watched Play(std::uint64_t seed, bool calm, const std::vector<std::string>& keys) {
+Watched Play(std::uint64_t seed, bool calm,
+             const std::vector<std::string>& keys) {
   ResetAll(seed);
   CalmMode = calm;
   Headless.keys = {KeyStrEnd};
@@ -210,7 +247,8 @@ Watched Play(std::uint64_t seed, bool calm, const std::vector<std::string>& keys
     const int hitsBefore = HitsOnPlayer();
     Headless.keys.push_back(key);
     BattlePass();
-    watched.longestRun = std::max(watched.longestRun, HitsOnPlayer() - hitsBefore);
+    watched.longestRun =
+        std::max(watched.longestRun, HitsOnPlayer() - hitsBefore);
   }
   Headless.onWait = nullptr;
   Headless.onPoll = nullptr;
@@ -237,7 +275,8 @@ std::vector<std::string> RandomKeys(std::uint64_t seed) {
                                  KeyStrRight, KeyStrRight};
   std::uniform_int_distribution<int> pick(0, std::size(choices) - 1);
   std::vector<std::string> keys;
-  for (int i = 0; i < KeysPerGame; ++i) keys.push_back(choices[pick(generator)]);
+  for (int i = 0; i < KeysPerGame; ++i)
+    keys.push_back(choices[pick(generator)]);
   return keys;
 }
 

@@ -8,7 +8,7 @@
 #include "fleet/grids.h"
 #include "fleet/manual_placement.h"
 #include "game/battle_loop.h"
-#include "game/pointer_actions.h"
+#include "screen/pointer_actions.h"
 #include "screen/drawing.h"
 #include "test_support.h"
 

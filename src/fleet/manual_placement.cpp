@@ -4,7 +4,7 @@
 
 #include "fleet/grids.h"
 #include "fleet/random_placement.h"
-#include "game/pointer_actions.h"
+#include "screen/pointer_actions.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 

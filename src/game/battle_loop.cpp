@@ -6,7 +6,7 @@
 #include "battle/targeting.h"
 #include "fleet/grids.h"
 #include "game/new_game.h"
-#include "game/pointer_actions.h"
+#include "screen/pointer_actions.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 

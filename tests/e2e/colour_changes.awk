@@ -6,6 +6,7 @@
 #   cell_max_at       the terminal's row and column of that cell, and the
 #                     second's start after the first sample
 #   backgrounds       the background colours seen anywhere, in order
+#   foregrounds       the same for the colours of the text
 # Run in the C locale: a cell is one character, however many bytes.
 
 function reset_state() { fg = "d"; bg = "d"; bold = 0; dim = 0; ul = 0; rev = 0 }
@@ -38,8 +39,9 @@ function apply_sgr(params,    n, p, i) {
   }
 }
 
-function note_background(b) {
+function note_colours(f, b) {
   if (!(b in seen_bg)) { seen_bg[b] = 1; backgrounds = backgrounds (backgrounds == "" ? "" : " ") b }
+  if (!(f in seen_fg)) { seen_fg[f] = 1; foregrounds = foregrounds (foregrounds == "" ? "" : " ") f }
 }
 
 # The runs of one row: "look=count" for each stretch of cells in one look.
@@ -59,7 +61,7 @@ function row_runs(line,    runs, text, look, count) {
     count = length(text)
     if (count > 0) {
       look = fg "," bg "," bold dim ul rev
-      note_background(bg)
+      note_colours(fg, bg)
       runs = runs look "=" count " "
     }
     if (seq != "none") apply_sgr(seq)
@@ -100,7 +102,7 @@ function most_in_a_second(times, at,    t, n, first, last, best) {
 
 BEGIN {
   CONTINUATION = "[\200-\277]"
-  samples = 0; gap = 0; backgrounds = ""
+  samples = 0; gap = 0; backgrounds = ""; foregrounds = ""
 }
 
 /^@[0-9.]+$/ {
@@ -128,6 +130,6 @@ END {
       cell_max_at = sprintf("row %d, column %d, from %.2f s", rc[1], rc[2], best_at)
     }
   }
-  printf "samples=%d\ngap=%.3f\ncell_max=%d\ncell_max_at=%s\nbackgrounds=%s\n",
-         samples, gap, cell_max, cell_max_at, backgrounds
+  printf "samples=%d\ngap=%.3f\ncell_max=%d\ncell_max_at=%s\nbackgrounds=%s\nforegrounds=%s\n",
+         samples, gap, cell_max, cell_max_at, backgrounds, foregrounds
 }

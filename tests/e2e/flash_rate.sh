@@ -3,21 +3,22 @@
 # several times in a row, in calm mode (calm: the game with --calm) and in the
 # flashing mode (flashing: the game as it starts by default).
 #
-# The fleet is placed by hand with its longest ship across the middle of the
+# The fleet is placed by hand with its longest ship through the middle of the
 # grid, where the computer opens its fire, so that a run of its hits comes
 # soon. The player then fires so as to miss, which gives the computer its
-# turn, until the computer has hit twice in a row. Meanwhile the pane is sampled as fast as tmux allows, and every change
-# of a cell's colours is counted. The figures are printed for both modes; in
-# calm mode no cell may change more than three times in any second, and the
-# background must stay the blue of play through every hit.
+# turn, until the computer has hit twice in a row. Meanwhile the pane is
+# sampled as fast as tmux allows, and every change of a cell's colours is
+# counted. The figures are printed for both modes; in calm mode no cell may
+# change more than three times in any second, the background must stay the
+# blue of play through every hit, and the frames must show the shots.
 source "$(dirname "$0")/lib.sh"
-MODE=${2:?usage: $0 game calm|flashing}
-case $MODE in
-  calm) options=(--calm) ;;
-  flashing) options=() ;;
-  *) echo "unknown mode $MODE" >&2; exit 2 ;;
-esac
+case_calm() { options=(--calm); }
+case_flashing() { options=(); }
+run_case "${2:-}"
+MODE=$2
 PLAY_BLUE=44         # the background of play, with 16 colours
+FRAME_HIT=93         # yellow text
+FRAME_MISS=94        # light blue text
 BATTLE_SECONDS=10    # at most, looking for a run of hits
 
 start_game -- "$GAME" "${options[@]}"
@@ -51,7 +52,6 @@ hits_on_player() {
   n=$(cell 3 12)$(cell 3 13)$(cell 3 14)
   echo $((${n// /} + 0))
 }
-over() { has_text "$WON" || has_text "$LOST"; }
 # The mark of computer cell (x, y) into `mark`, once it shows one.
 mark_at() {
   mark=$(computer_cell "$1" "$2")
@@ -124,7 +124,7 @@ echo "$MODE mode, a run of $run hits by the computer, $(figure samples) samples"
   "over $(awk '/^@/ { t[++n] = substr($0, 2) } END { printf "%.1f", t[n] - t[1] }' "$WORK/samples") s" \
   "(at most $(figure gap) s apart):"
 echo "  most colour changes of one cell in any second: $(figure cell_max) ($(figure cell_max_at))"
-echo "  backgrounds seen: $(figure backgrounds)"
+echo "  backgrounds seen: $(figure backgrounds); text colours: $(figure foregrounds)"
 
 case $MODE in
   calm)
@@ -136,6 +136,12 @@ case $MODE in
       fail "the background changed in calm mode: $(figure backgrounds)"
     (($(figure cell_max) <= 3)) ||
       fail "$(figure cell_max) colour changes of one cell in a second"
+    # The computer's hits and the misses showed, as frames in yellow and
+    # light blue.
+    for colour in $FRAME_HIT $FRAME_MISS; do
+      [[ " $(figure foregrounds) " == *" $colour "* ]] ||
+        fail "no frame in colour $colour; text colours: $(figure foregrounds)"
+    done
     ;;
   flashing)
     # The count sees flashes, so that its figure in calm mode means something.

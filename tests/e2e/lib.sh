@@ -85,6 +85,7 @@ check_terminal_restored() {
   [ "$(pane_flag alternate_on)" = 0 ] || fail "still on the alternate screen"
   [ "$(pane_flag cursor_flag)" = 1 ] || fail "cursor left hidden"
   [ "$(pane_flag keypad_cursor_flag)" = 0 ] || fail "keypad left in application mode"
+  [ "$(pane_flag mouse_any_flag)" = 0 ] || fail "mouse reporting left on"
   grep -qE "(^| )icanon( |$)" "$WORK/stty" && grep -qE "(^| )echo( |$)" "$WORK/stty" &&
     grep -qE "(^| )ixon( |$)" "$WORK/stty" ||
     fail "line modes not restored: $(cat "$WORK/stty")"
@@ -97,3 +98,51 @@ check_terminal_restored() {
     fail "colours not reset after the game: $(od -c <<<"$after" | head -3)"
 }
 
+# ---- The mouse -------------------------------------------------------------
+
+# The board's shape in the pane, as the game fits it: SHAPE_CELL columns a
+# cell, its first cell at pane row SHAPE_TOP + 1, column SHAPE_LEFT + 1.
+board_shape() {
+  local width height
+  read -r width height <<<"$(tm display -p -t "$PANE" '#{pane_width} #{pane_height}')"
+  SHAPE_CELL=1
+  ((width >= 80)) && SHAPE_CELL=2
+  SHAPE_LEFT=$(((width - 40 * SHAPE_CELL) / 2))
+  SHAPE_TOP=0
+  ((height > 25)) && SHAPE_TOP=$(((height - 25) / 2))
+}
+
+# pointer ACTION ROW COL: what the terminal sends when the mouse does ACTION
+# (left, middle, right, wheel, move) over screen cell (row, col), in SGR
+# form; a press comes with its release.
+pointer() {
+  local code
+  case $1 in
+    left) code=0 ;; middle) code=1 ;; right) code=2 ;; wheel) code=64 ;; move) code=35 ;;
+  esac
+  board_shape
+  local x=$((SHAPE_LEFT + ($3 - 1) * SHAPE_CELL + 1)) y=$((SHAPE_TOP + $2))
+  keys -l $'\e'"[<$code;$x;${y}M"
+  case $1 in left | middle | right) keys -l $'\e'"[<$code;$x;${y}m" ;; esac
+}
+
+# shape_cell ROW COL [SCREEN]: what screen cell (row, col) shows in the pane,
+# whatever its shape; in SCREEN, a capture of the pane, when given (after
+# board_shape), so that several cells are read from one moment of a blink.
+shape_cell() {
+  local line
+  if [ $# -ge 3 ]; then
+    line=$(sed -n "$((SHAPE_TOP + $1))p" <<<"$3")
+  else
+    board_shape
+    line=$(screen | sed -n "$((SHAPE_TOP + $1))p")
+  fi
+  printf '%s' "${line:$((SHAPE_LEFT + ($2 - 1) * SHAPE_CELL)):SHAPE_CELL}"
+}
+shape_cell_is() { [ "$(shape_cell "$1" "$2")" = "$3" ]; }
+wait_shape_cell() { wait_until "\"$3\" at row $1, column $2" shape_cell_is "$@"; }
+# The glyph as the shape shows it: twice in the 80-column shape.
+shaped() {
+  board_shape
+  if ((SHAPE_CELL == 2)); then printf '%s' "$1$2"; else printf '%s' "$1"; fi
+}

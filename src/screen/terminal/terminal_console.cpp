@@ -29,6 +29,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/console.h"
 #include "screen/input_queue.h"

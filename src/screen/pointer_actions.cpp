@@ -1,4 +1,4 @@
-#include "game/pointer_actions.h"
+#include "screen/pointer_actions.h"
 
 #include <algorithm>
 

@@ -1,0 +1,64 @@
+# The game as a static web page, in TORVENHALD_SITE_DIR: index.html, the
+# script and the WebAssembly module it loads, and the icon; no server code.
+
+set(TORVENHALD_SITE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH
+    "Where the web build writes the static site")
+
+# Debian's Emscripten runs its JavaScript optimiser on the machine's Node.js,
+# which finds Debian's acorn only through NODE_PATH; the link is the only
+# step that needs it.
+if(NOT DEFINED ENV{NODE_PATH})
+  find_path(TORVENHALD_NODE_MODULES acorn/package.json
+            PATHS /usr/share/nodejs /usr/lib/nodejs NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT TORVENHALD_NODE_MODULES)
+    message(FATAL_ERROR "acorn for Node.js not found: install node-acorn, or set NODE_PATH")
+  endif()
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${TORVENHALD_NODE_MODULES})
+endif()
+
+add_executable(torvenhald_web
+  src/screen/web/web_main.cpp
+  src/screen/web/web_console.cpp
+  src/screen/web/browser_keys.cpp)
+target_link_libraries(torvenhald_web PRIVATE torvenhald_pixels torvenhald_core)
+set_target_properties(torvenhald_web PROPERTIES
+  OUTPUT_NAME torvenhald
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${TORVENHALD_SITE_DIR})
+# Small over fast: the game needs little speed and the page loads it whole.
+# Asyncify instruments only what can reach the sleep; the game makes no
+# indirect call on the way to a wait. The module is built by a factory, so
+# that the page can start another game from the module it compiled once.
+target_link_options(torvenhald_web PRIVATE
+  -Oz
+  -sENVIRONMENT=web
+  -sFILESYSTEM=0
+  -sMALLOC=emmalloc
+  -sASYNCIFY
+  -sASYNCIFY_IGNORE_INDIRECT
+  -sMODULARIZE
+  -sEXPORT_NAME=createTorvenhald
+  -sEXPORTED_FUNCTIONS=_main,_SetCalmMode
+  -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,onPicture,onEnded,print,printErr)
+
+add_custom_command(TARGET torvenhald_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different
+          ${CMAKE_SOURCE_DIR}/src/screen/web/index.html ${TORVENHALD_SITE_DIR}/index.html
+  VERBATIM)
+
+# The icon, drawn by the renderer: a tool built for Node.js, which the build
+# has already, writes the PNG into the site. Its module is inside its script:
+# this Emscripten would fetch() a separate one, which Node.js cannot do from
+# a path.
+# (Not CMAKE_CROSSCOMPILING_EMULATOR: emcmake gives it an option that
+# today's Node.js refuses.)
+find_program(TORVENHALD_NODE node REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+add_executable(torvenhald-web-icon tools/web_icon.cpp)
+target_link_libraries(torvenhald-web-icon PRIVATE torvenhald_pixels torvenhald_core)
+target_link_options(torvenhald-web-icon PRIVATE -Oz -sENVIRONMENT=node -sNODERAWFS -sSINGLE_FILE)
+add_custom_command(OUTPUT ${TORVENHALD_SITE_DIR}/icon.png
+  COMMAND ${TORVENHALD_NODE} $<TARGET_FILE:torvenhald-web-icon>
+          ${TORVENHALD_SITE_DIR}/icon.png
+  DEPENDS torvenhald-web-icon
+  VERBATIM)
+add_custom_target(web_icon ALL DEPENDS ${TORVENHALD_SITE_DIR}/icon.png)

@@ -1,0 +1,41 @@
+#include "screen/web/browser_keys.h"
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  Key key;
+};
+
+// The keypad's arrows and End give these same names with Num Lock off.
+constexpr NamedKey NamedKeys[] = {
+    {"ArrowUp", {KeyUp, true}},       {"ArrowDown", {KeyDown, true}},
+    {"ArrowLeft", {KeyLeft, true}},   {"ArrowRight", {KeyRight, true}},
+    {"End", {KeyEnd, true}},          {"Enter", {KeyEnter, false}},
+    {"Escape", {KeyEsc, false}},      {"Esc", {KeyEsc, false}},
+    {"Spacebar", {KeySpace, false}},
+};
+
+}  // namespace
+
+bool MachineKeyOf(const BrowserKey& event, Key& key) {
+  // A modified key is another key on the machine (Ctrl+End, Alt+M have codes
+  // of their own), and the browser's shortcuts need them; Shift is left in,
+  // as it makes the capital letters.
+  if (event.ctrl || event.alt || event.meta) return false;
+  for (const NamedKey& named : NamedKeys)
+    if (event.key == named.name) {
+      key = named.key;
+      return true;
+    }
+  // A typed character: KeyboardEvent.key holds it in UTF-8, so one byte is
+  // printable ASCII; the machine has no other characters for the game.
+  if (event.key.size() == 1) {
+    const auto code = static_cast<unsigned char>(event.key[0]);
+    if (code >= 0x20 && code <= 0x7E) {
+      key = {code, false};
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,265 @@
+// The console on a web page: the renderer's picture on a canvas, keys and
+// the pointer from the browser's events, and waits that hand control back to
+// the browser (Asyncify's sleep), so that the game's loops keep their shape
+// while the page stays responsive.
+//
+// The screen model stays the truth: the canvas is brought up to date from it
+// when the game waits or polls, and only when the picture changed, so an idle
+// page does nothing between two blinks. The browser's events arrive while
+// the game sleeps and wait in the shared input queue.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <random>
+#include <string>
+
+#include "screen/console.h"
+#include "screen/input_queue.h"
+#include "screen/pixels/renderer.h"
+#include "screen/web/browser_keys.h"
+
+namespace {
+
+// One unit of Pause, as in the terminal and the window: a blink of 5 units
+// shown and 5 hidden then runs four times a second.
+constexpr int PauseUnitMs = 25;
+constexpr const char* CanvasSelector = "#screen";
+
+struct WebState {
+  InputQueue input;
+  std::mt19937_64 generator;
+  ScreenModel shown;  // what the canvas shows
+  bool anyShown;
+  Picture picture;
+  std::uint8_t rgba[PixelHeight][PixelWidth][4];  // the picture as a canvas takes it
+  Viewport viewport;  // where the picture stands, in device pixels of the page's area
+};
+
+WebState Web;
+
+// ---- The page ---------------------------------------------------------------
+
+// The size of the page's area for the screen, in device pixels, so that each
+// machine pixel covers whole pixels of the display.
+EM_JS(void, MeasureArea, (int* size), {
+  const ratio = window.devicePixelRatio || 1;
+  const area = Module.canvas.parentElement;
+  HEAP32[size >> 2] = Math.floor(area.clientWidth * ratio);
+  HEAP32[(size >> 2) + 1] = Math.floor(area.clientHeight * ratio);
+});
+
+EM_JS(void, PlaceCanvas, (int x, int y, int width, int height), {
+  const ratio = window.devicePixelRatio || 1;
+  const style = Module.canvas.style;
+  style.left = (x / ratio) + 'px';
+  style.top = (y / ratio) + 'px';
+  style.width = (width / ratio) + 'px';
+  style.height = (height / ratio) + 'px';
+});
+
+// Only the changed rectangle goes to the canvas, so that a blink costs the
+// browser one cell, not the whole screen.
+EM_JS(void, ShowRgba, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+  const canvas = Module.canvas;
+  const picture = new ImageData(
+      new Uint8ClampedArray(HEAPU8.buffer, rgba, canvas.width * canvas.height * 4),
+      canvas.width, canvas.height);
+  canvas.getContext('2d').putImageData(picture, 0, 0, x, y, width, height);
+  if (Module.onPicture) Module.onPicture();
+});
+
+// The page says that the game has ended and offers another.
+EM_JS(void, TellPageEnded, (), {
+  if (Module.onEnded) Module.onEnded();
+});
+
+EM_JS(double, PixelRatio, (), { return window.devicePixelRatio || 1; });
+
+void LayOut() {
+  int size[2];
+  MeasureArea(size);
+  Web.viewport = FitViewport(size[0], size[1]);
+  PlaceCanvas(Web.viewport.x, Web.viewport.y, Web.viewport.width, Web.viewport.height);
+}
+
+// The cells whose picture changed since the canvas was drawn, as a
+// rectangle of cells; all of them when the background changed. Only the
+// cells and the background make the picture: the text cursor is not shown on
+// the machine's screen.
+struct CellRect {
+  int top, left, bottom, right;  // 0-based, inclusive; empty when top > bottom
+};
+
+CellRect ChangedCells() {
+  if (!Web.anyShown || Web.shown.background != Screen.background)
+    return {0, 0, ScreenRows - 1, ScreenCols - 1};
+  CellRect changed{ScreenRows, ScreenCols, -1, -1};
+  for (int row = 0; row < ScreenRows; ++row)
+    for (int col = 0; col < ScreenCols; ++col) {
+      const ScreenCell& now = Screen.cells[row][col];
+      const ScreenCell& shown = Web.shown.cells[row][col];
+      if (now.glyph == shown.glyph && now.foreground == shown.foreground) continue;
+      changed.top = std::min(changed.top, row);
+      changed.left = std::min(changed.left, col);
+      changed.bottom = std::max(changed.bottom, row);
+      changed.right = std::max(changed.right, col);
+    }
+  return changed;
+}
+
+void Present() {
+  const CellRect changed = ChangedCells();
+  if (changed.top > changed.bottom) return;
+  Web.shown = Screen;
+  Web.anyShown = true;
+  RenderScreen(Screen, Web.picture);
+  const int x0 = changed.left * 8, x1 = (changed.right + 1) * 8;
+  const int y0 = changed.top * 8, y1 = (changed.bottom + 1) * 8;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t rgb = Web.picture.pixels[y][x];
+      std::uint8_t* out = Web.rgba[y][x];
+      out[0] = static_cast<std::uint8_t>(rgb >> 16);
+      out[1] = static_cast<std::uint8_t>(rgb >> 8);
+      out[2] = static_cast<std::uint8_t>(rgb);
+      out[3] = 0xFF;
+    }
+  ShowRgba(&Web.rgba[0][0][0], x0, y0, x1 - x0, y1 - y0);
+}
+
+std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now()); }
+
+// ---- The browser's events -----------------------------------------------------
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+  Key key{};
+  if (!MachineKeyOf({event->key, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0},
+                    key))
+    return EM_FALSE;
+  QueueKey(Web.input, key, NowMs(), event->repeat != 0);
+  // A key of the game must not scroll the page or reach its controls.
+  return EM_TRUE;
+}
+
+// The pointer at a point of the canvas, in its CSS pixels.
+void QueuePointerAt(PointerAction action, double canvasX, double canvasY) {
+  const double ratio = PixelRatio();
+  const int px = Web.viewport.x + static_cast<int>(std::floor(canvasX * ratio));
+  const int py = Web.viewport.y + static_cast<int>(std::floor(canvasY * ratio));
+  std::int16_t row = 0, col = 0;
+  if (CellAt(Web.viewport, px, py, row, col)) QueuePointer(Web.input, {action, row, col});
+}
+
+PointerAction ActionOfButton(unsigned short button) {
+  switch (button) {
+    case 0: return PointerAction::Left;
+    case 1: return PointerAction::Middle;
+    case 2: return PointerAction::Right;
+    default: return PointerAction::None;
+  }
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
+  const PointerAction action =
+      type == EMSCRIPTEN_EVENT_MOUSEMOVE ? PointerAction::Move : ActionOfButton(event->button);
+  if (action == PointerAction::None) return EM_FALSE;
+  QueuePointerAt(action, event->targetX, event->targetY);
+  return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+}
+
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* event, void*) {
+  if (event->deltaY == 0 && event->deltaX == 0) return EM_FALSE;
+  QueuePointerAt(PointerAction::Wheel, event->mouse.targetX, event->mouse.targetY);
+  return EM_TRUE;
+}
+
+// A tap is a left press; a finger drawn over the screen moves the pointer.
+// Taking the touch keeps the browser from scrolling and from making mouse
+// events of it as well.
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
+  for (int i = 0; i < event->numTouches; ++i) {
+    const EmscriptenTouchPoint& touch = event->touches[i];
+    if (touch.isChanged == 0) continue;
+    QueuePointerAt(type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerAction::Left : PointerAction::Move,
+                   touch.targetX, touch.targetY);
+    break;
+  }
+  return EM_TRUE;
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+  LayOut();
+  return EM_FALSE;
+}
+
+void ListenToPage() {
+  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+  emscripten_set_keydown_callback(window, nullptr, EM_FALSE, OnKeyDown);
+  emscripten_set_resize_callback(window, nullptr, EM_FALSE, OnResize);
+  emscripten_set_mousedown_callback(CanvasSelector, nullptr, EM_FALSE, OnMouse);
+  emscripten_set_mousemove_callback(CanvasSelector, nullptr, EM_FALSE, OnMouse);
+  emscripten_set_wheel_callback(CanvasSelector, nullptr, EM_FALSE, OnWheel);
+  emscripten_set_touchstart_callback(CanvasSelector, nullptr, EM_FALSE, OnTouch);
+  emscripten_set_touchmove_callback(CanvasSelector, nullptr, EM_FALSE, OnTouch);
+}
+
+}  // namespace
+
+// ---- The console operations ----------------------------------------------------
+
+void SetTextScreen() {
+  Web.input = {};
+  Web.anyShown = false;
+  Screen = {};
+  SetForeground(7);
+  ClearScreen();
+  LayOut();
+  ListenToPage();
+}
+
+void SetBackground(std::int16_t colour) {
+  Screen.background = static_cast<std::uint8_t>(colour);
+}
+
+std::string PollKey() {
+  Present();
+  InputEntry entry{};
+  if (!TakeEntry(Web.input, entry)) {
+    Pointer = {};
+    return "";
+  }
+  Pointer = entry.pointer;
+  return entry.pointer.action == PointerAction::None ? KeyText(entry.key) : "";
+}
+
+float NextRandom() { return UnitFromBits(Web.generator()); }
+
+// The seconds since midnight, as on the machine, and the finer part of the
+// clock, so that two pages opened in the same second play different games.
+void SeedRandomFromClock() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const auto seconds =
+      static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+  timespec fine{};
+  clock_gettime(CLOCK_REALTIME, &fine);
+  std::seed_seq seed{seconds, static_cast<std::uint32_t>(fine.tv_nsec)};
+  Web.generator.seed(seed);
+}
+
+void WaitUnits(std::int16_t n) {
+  Present();
+  emscripten_sleep(static_cast<unsigned>(n * PauseUnitMs));
+}
+
+void EndProgram() {
+  Present();
+  emscripten_html5_remove_all_event_listeners();
+  TellPageEnded();
+  emscripten_force_exit(0);
+}

@@ -1,0 +1,113 @@
+// torvenhald-pictures: what the pixel screen must show, from the renderer
+// and a headless game, for the tests of the front ends that draw pixels.
+//
+//   torvenhald-pictures DIR
+//
+// writes into DIR, as binary PPM (P6) pictures of 320 x 200 and PGM (P5)
+// masks (255 where the screen is fixed, 0 where it may differ):
+//   font.ppm                  every glyph 0 to 255 in white on black, row by
+//                             row, 40 to a row, so that a test can read a
+//                             picture back into characters
+//   placement.ppm, placement-mask.pgm
+//                             the board as the game opens, the placement
+//                             legend shown; the player's grid varies (the
+//                             ship blinks in it)
+//   battle.ppm, battle-mask.pgm
+//                             the board once End has taken a random fleet;
+//                             the player's fleet and the blinking cursor vary
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "fleet/grids.h"
+#include "game/battle_loop.h"
+#include "screen/console.h"
+#include "screen/drawing.h"
+#include "screen/headless/headless_console.h"
+#include "screen/pixels/renderer.h"
+
+namespace {
+
+Picture Shot;
+unsigned char Mask[PixelHeight][PixelWidth];
+
+bool WritePicture(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  std::fprintf(file, "P6\n%d %d\n255\n", PixelWidth, PixelHeight);
+  for (const auto& row : Shot.pixels)
+    for (const std::uint32_t rgb : row) {
+      const unsigned char bytes[3] = {static_cast<unsigned char>(rgb >> 16),
+                                      static_cast<unsigned char>(rgb >> 8),
+                                      static_cast<unsigned char>(rgb)};
+      std::fwrite(bytes, 1, 3, file);
+    }
+  return std::fclose(file) == 0;
+}
+
+bool WriteMask(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  std::fprintf(file, "P5\n%d %d\n255\n", PixelWidth, PixelHeight);
+  std::fwrite(Mask, 1, sizeof Mask, file);
+  return std::fclose(file) == 0;
+}
+
+// Screen cells, 1-based, that may differ from the picture.
+void MaskCells(int top, int left, int rows, int cols) {
+  for (int y = (top - 1) * 8; y < (top - 1 + rows) * 8; ++y)
+    for (int x = (left - 1) * 8; x < (left - 1 + cols) * 8; ++x) Mask[y][x] = 0;
+}
+
+void MaskNothing() {
+  for (auto& row : Mask)
+    for (auto& pixel : row) pixel = 255;
+}
+
+// The headless game up to the first key that the script does not have.
+void PlayUntilKeysRunOut(std::deque<ScriptEntry> keys) {
+  EraseRecords();
+  ResetHeadless(1);
+  Headless.keys = std::move(keys);
+  try {
+    RunGame();
+  } catch (const KeysUsedUp&) {
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: torvenhald-pictures DIR\n", stderr);
+    return 2;
+  }
+  const std::string dir = argv[1];
+  bool written = true;
+
+  ScreenModel sheet{};
+  for (int code = 0; code < 256; ++code)
+    sheet.cells[code / ScreenCols][code % ScreenCols] = {static_cast<std::uint8_t>(code), White};
+  RenderScreen(sheet, Shot);
+  written = written && WritePicture(dir + "/font.ppm");
+
+  PlayUntilKeysRunOut({});
+  RenderScreen(Screen, Shot);
+  MaskNothing();
+  MaskCells(GridTop + 1, PlayerGridLeft + 1, 10, 10);
+  written = written && WritePicture(dir + "/placement.ppm") && WriteMask(dir + "/placement-mask.pgm");
+
+  PlayUntilKeysRunOut({KeyStrEnd});
+  RenderScreen(Screen, Shot);
+  MaskNothing();
+  MaskCells(GridTop + 1, PlayerGridLeft + 1, 10, 10);
+  MaskCells(GridTop + CursorRow, ComputerGridLeft + CursorCol, 1, 1);
+  written = written && WritePicture(dir + "/battle.ppm") && WriteMask(dir + "/battle-mask.pgm");
+
+  if (!written) {
+    std::fprintf(stderr, "torvenhald-pictures: cannot write into %s\n", dir.c_str());
+    return 1;
+  }
+  return 0;
+}
