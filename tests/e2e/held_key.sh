@@ -83,10 +83,7 @@ case_release() {
     "the cursor went from column 1 to $x_at_release while held, then $after more;" \
     "it stopped $stop_ms ms after the release"
   ((seen_x < 10)) || fail "the cursor reached the edge: nothing measured"
-  # One pass's move, and on a busy machine (two test runs at once) up to two
-  # repeats that tmux handed on late though they left here in time; a queue
-  # that kept the repeats would take the cursor to the edge.
-  ((after <= 3 + slow_gaps)) ||
+  ((after <= 1 + slow_gaps)) ||
     fail "the cursor moved $after cells after the release ($slow_gaps repeats came late)"
 }
 
