@@ -148,7 +148,7 @@ std::vector<At> With(std::vector<At> cells, const std::vector<At>& more) {
 class CloseSunk : public Battle,
                   public ::testing::WithParamInterface<BlockCase> {};
 
-TEST_P(CloseSunk, BlocksEndsOfARunAsLongAsLargest) {
+TEST_P(CloseSunk, BlocksEndsOfALargestRun) {
   const BlockCase& c = GetParam();
   LargestAfloat = c.largest;
   Put(PlayerGrid, c.cells);
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 class RunEnds : public Battle,
                 public ::testing::WithParamInterface<BlockCase> {};
 
-TEST_P(RunEnds, BlocksEndsOfRunsAtLeastAsLongAsLargest) {
+TEST_P(RunEnds, BlocksEndsOfLongEnoughRuns) {
   const BlockCase& c = GetParam();
   LargestAfloat = c.largest;
   Put(PlayerGrid, c.cells);
@@ -250,7 +250,7 @@ struct TallyCase {
 
 class Tally : public Battle, public ::testing::WithParamInterface<TallyCase> {};
 
-TEST_P(Tally, CountsLinesOfHitsAndLowersTheLargestByTheChain) {
+TEST_P(Tally, CountsHitLinesAndLowersTheLargest) {
   const TallyCase& c = GetParam();
   LargestAfloat = c.largestBefore;
   ShipTally[1] = 9;  // erased before the count

@@ -94,7 +94,7 @@ class CalmShots : public Calm,
   }
 };
 
-TEST_P(CalmShots, ColourTheFrameForTheFlashesPauses) {
+TEST_P(CalmShots, ColourTheFrameInThePauses) {
   const CalmShotCase& c = GetParam();
   Arrange(false);
   const std::int16_t flashingResult = Shoot();

@@ -81,7 +81,12 @@ TEST_P(Decoder, Gives) {
     DecodeBytes(decoder, a.bytes, a.ms, out);
     DecodeStall(decoder, a.ms, out);
     if (i > 0) gives += " |";
-    for (const InputEntry& entry : out) gives += " " + Named(entry);
+    // Appended in two steps: GCC 12 at -O3 takes " " + a string for an
+    // overlapping copy.
+    for (const InputEntry& entry : out) {
+      gives += ' ';
+      gives += Named(entry);
+    }
   }
   EXPECT_EQ(gives, c.gives.empty() ? "" : " " + c.gives) << "bytes of " << c.name;
 }

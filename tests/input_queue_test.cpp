@@ -57,7 +57,7 @@ struct QueueCase {
 
 class Queue : public ::testing::TestWithParam<QueueCase> {};
 
-TEST_P(Queue, GivesTheEntriesInOrder) {
+TEST_P(Queue, GivesEntriesInOrder) {
   const QueueCase& c = GetParam();
   InputQueue queue{};
   std::vector<std::string> taken;

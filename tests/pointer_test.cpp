@@ -265,7 +265,7 @@ struct ActionCase {
 
 class PointerActions : public ::testing::TestWithParam<ActionCase> {};
 
-TEST_P(PointerActions, DoWhatTheKeysDo) {
+TEST_P(PointerActions, AsKeys) {
   const ActionCase& c = GetParam();
   const Played byKeys = Play(c.stage, c.keys);
   const Played byPointer = Play(c.stage, c.pointer);
