@@ -3,8 +3,9 @@
 #   paste  100 kB of random bytes pasted into the battle (all but the
 #          terminal's own interrupt, quit and suspend characters): the game
 #          stays responsive, its memory flat, and Esc still ends it
-#   held   a key held down for a few seconds: the same, and the moves it
-#          leaves behind are the few the queue of typed keys holds
+#   held   a key held down for a few seconds, as if every repeat counted:
+#          the same, and the moves it leaves behind are the few the queue
+#          of typed keys holds
 #   junk   unknown escape sequences, partial ones, mouse reports, terminal
 #          strings and non-ASCII characters are dropped, never taken as keys
 source "$(dirname "$0")/lib.sh"
@@ -61,10 +62,12 @@ case_paste() {
 case_held() {
   measured_battle
   # Down, 30 times a second for four seconds, as a keyboard repeats a held
-  # key: hundreds more than the game takes in that time.
+  # key: hundreds more than the game takes in that time. The same key again
+  # so soon would be taken as a repeat and dropped while one waits; P (which
+  # also moves down) in turn with Down makes each count.
   for ((i = 0; i < 40; i++)); do
-  keys Down Down Down
-  sleep 0.1
+    keys Down P Down
+    sleep 0.1
   done
   check_memory "$before"
   wait_cell 14 27 "▒▒"
