@@ -17,11 +17,12 @@ static void InsertAt(InputQueue& queue, int at, const InputEntry& entry) {
 void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, Arrival arrival) {
   if (!key.extended && key.code == 0) return;
   const bool sameAsLast = queue.anyKeyYet && key == queue.lastKey;
-  // Keys that arrive at the same instant came together (pasted, or typed by
-  // a program) and each counts: a keyboard's repeat spaces its keys out.
+  // Keys that arrive at the same instant count as repeats too: a busy
+  // machine reads a held key's repeats bunched together, and each counting
+  // would run the cursor on after the key is let go.
   const std::int64_t since = nowMs - queue.lastKeyMs;
   const bool repeat = arrival == Arrival::Repeat ||
-                      (arrival == Arrival::Unmarked && sameAsLast && since > 0 &&
+                      (arrival == Arrival::Unmarked && sameAsLast && since >= 0 &&
                        since < RepeatMs);
   queue.lastKey = key;
   queue.lastKeyMs = nowMs;

@@ -42,10 +42,10 @@ struct InputQueue {
 enum class Arrival : std::uint8_t { Unmarked, Press, Repeat };
 
 // A key arriving at nowMs. An unmarked key counts as a repeat when it is the
-// same as the last key and comes within RepeatMs of it, later than it. A
-// repeat of a key that still waits is dropped, so that a held key stops once
-// it is let go. Esc goes first: the way out is never lost behind keys typed
-// ahead.
+// same as the last key and comes within RepeatMs of it, at the same instant
+// included. A repeat of a key that still waits is dropped, so that a held key
+// stops once it is let go. Esc goes first: the way out is never lost behind
+// keys typed ahead.
 void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, Arrival arrival);
 // A pointer event; a move replaces a move that waits last in the queue, so
 // that the game never lags the pointer by more than one entry.

@@ -5,7 +5,8 @@
 #   full   16 colours or more: the PC's own colours
 #   eight  eight colours: the nearest ones, a miss in cyan
 #   mono   no colour: play in normal video, every flash in reverse video
-# Shots go on, one cell after the other, until every flash has been seen.
+# Shots go on, one cell after the other, each a left press on its cell, until
+# every flash has been seen.
 source "$(dirname "$0")/lib.sh"
 TIMEOUT=90
 
@@ -37,7 +38,7 @@ while :; do
   for flash in $flashes; do [[ $seen == *" $flash "* ]] || missing=1; done
   ((missing)) || break
   [ $SECONDS -ge $deadline ] && fail "flashes seen:$seen; wanted: $flashes"
-  keys Space
+  pointer left $((y + 4)) $((x + 22))
   # Watch the flashes of this shot and of the computer's turn after it.
   until_next=$((SECONDS + 2))
   while [ $SECONDS -lt $until_next ]; do
@@ -45,7 +46,7 @@ while :; do
     [[ $seen == *" $now "* ]] || seen="$seen$now "
   done
   # The next cell: along the row, then down.
-  if ((x < 10)); then x=$((x + 1)); keys Right; else x=1 y=$((y % 10 + 1)); keys Down Left Left Left Left Left Left Left Left Left; fi
+  if ((x < 10)); then x=$((x + 1)); else x=1 y=$((y % 10 + 1)); fi
 done
 keys Escape
 wait_exit 0

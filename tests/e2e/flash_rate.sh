@@ -24,13 +24,20 @@ BATTLE_SECONDS=10    # at most, looking for a run of hits
 start_game -- "$GAME" "${options[@]}"
 wait_placement
 
-# Every ship upright, each set two cells from the one before: the ship of
-# four in column 5, rows 5 to 8, where it starts; the two of three beside it;
-# the rest along row 2 and down column 1. The queue of typed keys holds 16.
-keys Space Right Right Space Right Right Space Up Up Up Space Left Left Space
-wait_cell 6 15 "██"
-keys Left Left Space Left Left Space Left Left Space Down Down Space Down Down Space
+# Every ship upright, each set by a left press on its first cell, two cells
+# from the one before: the ship of four in column 5, rows 5 to 8; the two of
+# three beside it; the rest along row 2 and down column 1. The queue of typed
+# keys holds all ten presses.
+fleet=""
+for cell in 5,5 7,5 9,5 9,2 7,2 5,2 3,2 1,2 1,4 1,6; do
+  pointer_bytes left $((${cell#*,} + 4)) $((${cell%,*} + 8))
+  fleet+=$POINTER_BYTES
+done
+keys -l "$fleet"
 wait_battle
+for cell in 5,8 7,7 9,7 9,3 7,3 5,3 3,2 1,2 1,4 1,6; do
+  [ "$(player_cell "${cell%,*}" "${cell#*,}")" = "██" ] || fail "no ship on ($cell) of the left grid"
+done
 
 # The sampler: a timestamp, then the whole pane with its colours, until told
 # to stop.
@@ -89,19 +96,15 @@ next_target() {
   done
 }
 
-x=5 y=5 run=0 hits=0
+run=0 hits=0
 battle_start=$SECONDS
 while ((run < 2)); do
   ((SECONDS - battle_start >= BATTLE_SECONDS)) && break
   over && break
   next_target
   tx=${target%,*} ty=${target#*,}
-  moves=()
-  while ((x < tx)); do moves+=(Right); x=$((x + 1)); done
-  while ((x > tx)); do moves+=(Left); x=$((x - 1)); done
-  while ((y < ty)); do moves+=(Down); y=$((y + 1)); done
-  while ((y > ty)); do moves+=(Up); y=$((y - 1)); done
-  keys "${moves[@]}" Space
+  x=$tx y=$ty
+  pointer left $((y + 4)) $((x + 22))
   shot[$x,$y]=1
   wait_turn "$x" "$y"
   if [ "$mark" = "X " ]; then

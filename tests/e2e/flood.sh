@@ -3,8 +3,9 @@
 #   paste  100 kB of random bytes pasted into the battle (all but the
 #          terminal's own interrupt, quit and suspend characters): the game
 #          stays responsive, its memory flat, and Esc still ends it
-#   held   a key held down for a few seconds: the same, and the moves it
-#          leaves behind are the few the queue of typed keys holds
+#   held   a key held down for a few seconds, as if every repeat counted:
+#          the same, and the moves it leaves behind are the few the queue
+#          of typed keys holds
 #   junk   unknown escape sequences, partial ones, mouse reports, terminal
 #          strings and non-ASCII characters are dropped, never taken as keys
 source "$(dirname "$0")/lib.sh"
@@ -60,19 +61,36 @@ case_paste() {
 }
 case_held() {
   measured_battle
-  # Down, 30 times a second for four seconds, as a keyboard repeats a held
-  # key: hundreds more than the game takes in that time.
+  # Down, 60 times a second for four seconds, as a keyboard would repeat a
+  # held key if every repeat counted: 240 moves, far more than the game takes
+  # in that time. The same key again so soon is taken for a repeat and
+  # dropped while one waits; P, which also moves down, in turn with Down
+  # makes each count.
   for ((i = 0; i < 40; i++)); do
-  keys Down Down Down
-  sleep 0.1
+    keys Down P Down P Down P
+    sleep 0.1
   done
   check_memory "$before"
   wait_cell 14 27 "▒▒"
-  # The game kept only what its queue holds: an Up typed now is taken within
-  # a queue's worth of passes (16 of 250 ms), not after the hundred moves
-  # typed, which would take longer than a wait may.
-  keys Up
-  wait_cell 13 27 "▒▒"
+  # The game kept only what its queue holds: an Up is taken within a queue's
+  # worth of passes (16 of 250 ms), not after the moves typed, which would
+  # take longer than a wait may. An Up that finds the queue full is dropped,
+  # as it should be: it is typed again until the cursor leaves the bottom row.
+  cursor_above_bottom() {
+    local y
+    for ((y = 1; y < 10; y++)); do [ "$(computer_cell 5 "$y")" = "▒▒" ] && return; done
+    return 1
+  }
+  up_taken() {
+    keys Up
+    local tries
+    for ((tries = 0; tries < 20; tries++)); do
+      cursor_above_bottom && return
+      sleep "$POLL"
+    done
+    return 1
+  }
+  wait_until "an Up to be taken" up_taken
   keys Escape
   wait_exit 0
 }

@@ -98,33 +98,7 @@ check_terminal_restored() {
     fail "colours not reset after the game: $(od -c <<<"$after" | head -3)"
 }
 
-# ---- The mouse -------------------------------------------------------------
-
-# The board's shape in the pane, as the game fits it: SHAPE_CELL columns a
-# cell, its first cell at pane row SHAPE_TOP + 1, column SHAPE_LEFT + 1.
-board_shape() {
-  local width height
-  read -r width height <<<"$(tm display -p -t "$PANE" '#{pane_width} #{pane_height}')"
-  SHAPE_CELL=1
-  ((width >= 80)) && SHAPE_CELL=2
-  SHAPE_LEFT=$(((width - 40 * SHAPE_CELL) / 2))
-  SHAPE_TOP=0
-  ((height > 25)) && SHAPE_TOP=$(((height - 25) / 2))
-}
-
-# pointer ACTION ROW COL: what the terminal sends when the mouse does ACTION
-# (left, middle, right, wheel, move) over screen cell (row, col), in SGR
-# form; a press comes with its release.
-pointer() {
-  local code
-  case $1 in
-    left) code=0 ;; middle) code=1 ;; right) code=2 ;; wheel) code=64 ;; move) code=35 ;;
-  esac
-  board_shape
-  local x=$((SHAPE_LEFT + ($3 - 1) * SHAPE_CELL + 1)) y=$((SHAPE_TOP + $2))
-  keys -l $'\e'"[<$code;$x;${y}M"
-  case $1 in left | middle | right) keys -l $'\e'"[<$code;$x;${y}m" ;; esac
-}
+# ---- The mouse: board_shape and pointer are in steps.sh -----------------
 
 # shape_cell ROW COL [SCREEN]: what screen cell (row, col) shows in the pane,
 # whatever its shape; in SCREEN, a capture of the pane, when given (after

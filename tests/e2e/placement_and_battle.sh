@@ -43,7 +43,7 @@ wait_ship "██" 5 5 8
 wait_until "a red preview over the ship just set" preview_red 5
 wait_ship "▒▒" 5 5 7
 # Three cells to the right it fits again (white), and Space sets it.
-keys Right Right Right
+press_each Right 3 preview_moved_right 5 5
 wait_ship "▒▒" 8 5 7
 wait_until "a white preview clear of the first ship" preview_white 5
 keys Space

@@ -9,7 +9,7 @@ keys -l "PS1='shell> '; exec 2>&1; $GAME"
 keys Enter
 wait_placement
 # The first ship two cells to the right: the preview on column 7.
-keys Right Right
+press_each Right 2 preview_moved_right 5 5
 wait_cell 9 15 "▒▒"
 
 keys C-z
