@@ -70,14 +70,18 @@ game_pid() {
 }
 
 ended() { [ -e "$WORK/status" ]; }
-# wait_exit STATUS: the game ended with that status and left the terminal as
-# it found it: main screen, cursor shown, keypad off, line modes and echo on,
-# colours reset.
-wait_exit() {
+# wait_status STATUS: the game ended, with that status.
+wait_status() {
   wait_until "the game to end" ended
   local status
   status=$(cat "$WORK/status")
   [ "$status" = "$1" ] || fail "exit status $status, expected $1"
+}
+# wait_exit STATUS: the game ended with that status and left the terminal as
+# it found it: main screen, cursor shown, keypad off, line modes and echo on,
+# colours reset.
+wait_exit() {
+  wait_status "$1"
   check_terminal_restored
 }
 

@@ -4,10 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_display
-start_window_game
-wait_shows placement
-window_keys End
-wait_shows battle
+start_window_battle
 
 # Grid cell (3, 7) of the computer's grid: rows from 4, columns from 22.
 row=$((7 + 4)) col=$((3 + 22))
@@ -19,4 +16,4 @@ click_cell "$row" "$col"
 wait_until "a mark at row $row, column $col" marked "$row" "$col"
 wait "$watcher" || fail "no flash of the background after the click"
 close_window
-wait_window_exit 0
+wait_status 0

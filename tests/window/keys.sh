@@ -21,4 +21,4 @@ ship_at 12 13 && fail "a ship at column 13: M or the keypad's left was not taken
 window_keys KP_End
 wait_shows battle
 close_window
-wait_window_exit 0
+wait_status 0

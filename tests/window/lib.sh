@@ -56,6 +56,13 @@ start_window_game() {
   xdotool windowfocus --sync "$WID" 2>/dev/null
 }
 game_pid() { cat "$WORK/game.pid"; }
+# start_window_battle [ARGS...]: the game, then End, to the battle's board.
+start_window_battle() {
+  start_window_game "$@"
+  wait_shows placement
+  window_keys End
+  wait_shows battle
+}
 
 # The window's pixels as a PPM image in shot.ppm.
 shoot() {
@@ -84,10 +91,3 @@ marked() { shoot && "$CHECK" mark "$WORK/shot.ppm" "$1" "$2"; }
 
 close_window() { "$CHECK" close "$WID"; }
 
-window_ended() { [ -e "$WORK/status" ]; }
-wait_window_exit() {
-  wait_until "the game to end" window_ended
-  local status
-  status=$(cat "$WORK/status")
-  [ "$status" = "$1" ] || fail "exit status $status, expected $1"
-}

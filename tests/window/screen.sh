@@ -7,13 +7,10 @@
 source "$(dirname "$0")/lib.sh"
 
 start_display
-start_window_game
-wait_shows placement
-window_keys End
-wait_shows battle
+start_window_battle
 xdotool windowsize "$WID" 700 800
 wait_shows battle
 xdotool windowsize "$WID" 959 720
 wait_shows battle
 close_window
-wait_window_exit 0
+wait_status 0

@@ -19,10 +19,10 @@ start_display
 start_window_game
 wait_shows placement
 case $CASE in
-  close-placement) close_window; wait_window_exit 0 ;;
-  close-battle) window_keys End; wait_shows battle; close_window; wait_window_exit 0 ;;
-  esc-battle) window_keys End; wait_shows battle; window_keys Escape; wait_window_exit 0 ;;
-  int) kill -INT "$(game_pid)"; wait_window_exit 130 ;;
-  term) window_keys End; wait_shows battle; kill -TERM "$(game_pid)"; wait_window_exit 143 ;;
+  close-placement) close_window; wait_status 0 ;;
+  close-battle) window_keys End; wait_shows battle; close_window; wait_status 0 ;;
+  esc-battle) window_keys End; wait_shows battle; window_keys Escape; wait_status 0 ;;
+  int) kill -INT "$(game_pid)"; wait_status 130 ;;
+  term) window_keys End; wait_shows battle; kill -TERM "$(game_pid)"; wait_status 143 ;;
   *) fail "unknown case $CASE" ;;
 esac
