@@ -217,14 +217,15 @@ static void WorkOutChanges() {
   Board.hitMovedCols = 0;
 }
 
-void RebuildTargetBoard() {
+// The board made afresh from `grid`.
+static void MakeBoard(const Grid<std::int16_t>& grid) {
   Board = {};
   Board.built = true;
-  Board.seen = PlayerGrid;
+  Board.seen = grid;
   // The board was cleared, so the bits need only be set.
   for (int r = 0; r < 10; ++r)
     for (int c = 0; c < 10; ++c) {
-      const std::int16_t code = PlayerGrid.cells[r][c];
+      const std::int16_t code = grid.cells[r][c];
       const unsigned hit = code == Hit, open = !IsResolved(code), empty = code == Empty;
       Board.hitRows[r] = static_cast<std::uint16_t>(Board.hitRows[r] | hit << c);
       Board.openRows[r] = static_cast<std::uint16_t>(Board.openRows[r] | open << c);
@@ -237,6 +238,40 @@ void RebuildTargetBoard() {
   TallyStraightLines();
   for (int r = 0; r < 10; ++r)
     for (int c = 0; c < 10; ++c) JoinGroup(r * 10 + c, CellScore(r, c));
+}
+
+// True when no cell of the grid is resolved: the low bit of every code is
+// clear.
+static bool AllOpen(const Grid<std::int16_t>& grid) {
+  const std::int16_t* const cells = &grid.cells[0][0];
+  std::uint64_t odd = 0;
+  for (int i = 0; i < 25; ++i) {
+    std::uint64_t four;
+    std::memcpy(&four, cells + 4 * i, sizeof four);
+    odd |= four;
+  }
+  return (odd & 0x0001000100010001u) == 0;
+}
+
+void RebuildTargetBoard() {
+  if (!AllOpen(PlayerGrid)) {
+    MakeBoard(PlayerGrid);
+    return;
+  }
+  // As every new game's grid: without a shot, the board is the same for
+  // every such grid but for its Empty cells.
+  static const TargetBoard open = [] {
+    MakeBoard(Grid<std::int16_t>{});
+    return Board;
+  }();
+  Board = open;
+  Board.seen = PlayerGrid;
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) {
+      const unsigned full = PlayerGrid.cells[r][c] != Empty;
+      Board.emptyRows[r] = static_cast<std::uint16_t>(Board.emptyRows[r] & ~(full << c));
+      Board.emptyCols[c] = static_cast<std::uint16_t>(Board.emptyCols[c] & ~(full << r));
+    }
 }
 
 // More groups of four changed cells than a shot and its blocking change.
