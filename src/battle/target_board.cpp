@@ -108,17 +108,28 @@ static inline void JoinGroup(int index, int score) {
   (&Board.scores.cells[0][0])[index] = static_cast<float>(score);
 }
 
-static void ScoreCell(int r, int c) {
-  const int score = CellScore(r, c);
-  // The cell leaves its old score's group, which may be left empty, and
-  // joins its new one, which may be the same.
-  const int index = r * 10 + c;
-  const int old = Board.score[index];
-  std::uint64_t* const was = Board.cellsScoring[old];
-  was[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
-  --Board.cellCount[old];
-  Board.scoresHeld[old >> 6] &= ~(std::uint64_t{Board.cellCount[old] == 0} << (old & 63));
-  JoinGroup(index, score);
+// Scores the cells `cols` of row r again, the row's part of each score worked
+// out once for them all.
+static void ScoreRow(int r, unsigned cols) {
+  const unsigned open = Board.openRows[r], hits = Board.hitRows[r];
+  const unsigned above = r > 0 ? Board.hitRows[r - 1] : 0u;
+  const unsigned below = r < 9 ? Board.hitRows[r + 1] : 0u;
+  const unsigned besideHit = open & (hits << 1 | hits >> 1 | above | below);
+  const std::uint8_t* const across = Stretches[open].data();
+  for (; cols != 0; cols &= cols - 1) {
+    const int c = std::countr_zero(cols);
+    const int score =
+        across[c] + Stretches[Board.openCols[c]][r] + Beside * static_cast<int>(besideHit >> c & 1);
+    // The cell leaves its old score's group, which may be left empty, and
+    // joins its new one, which may be the same.
+    const int index = r * 10 + c;
+    const int old = Board.score[index];
+    std::uint64_t* const was = Board.cellsScoring[old];
+    was[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
+    --Board.cellCount[old];
+    Board.scoresHeld[old >> 6] &= ~(std::uint64_t{Board.cellCount[old] == 0} << (old & 63));
+    JoinGroup(index, score);
+  }
 }
 
 // Bits are counted one by one: without a popcount instruction in the target,
@@ -192,13 +203,11 @@ void WorkOutRunEnds(std::int16_t length) {
 // Works out what the cells taken in since the last time change: the scores,
 // and the lines of hits where a hit came or went.
 static void WorkOutChanges() {
-  for (int word = 0; word < 3; ++word) {
-    for (std::uint64_t cells = Board.stale[word]; cells != 0; cells &= cells - 1) {
-      const int bit = std::countr_zero(cells);
-      ScoreCell(word * 4 + bit / 16, bit % 16);
-    }
-    Board.stale[word] = 0;
+  for (int r = 0; r < 10; ++r) {
+    const unsigned cols = Board.stale[r / 4] >> (r % 4 * 16) & 0x3FF;
+    if (cols != 0) ScoreRow(r, cols);
   }
+  for (std::uint64_t& word : Board.stale) word = 0;
   if ((Board.hitMovedRows | Board.hitMovedCols) == 0) return;
   TallyStraightLines();
   if (Board.runEndsLength >= 0) {
