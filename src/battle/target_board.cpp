@@ -84,6 +84,7 @@ static void TakeCell(int r, int c, std::int16_t code) {
   Board.hitMovedRows = static_cast<std::uint16_t>(Board.hitMovedRows | (hitMoved ? inCol : 0u));
   Board.hitMovedCols = static_cast<std::uint16_t>(Board.hitMovedCols | (hitMoved ? inRow : 0u));
   MarkStale(r, acrossStale);
+#pragma GCC unroll 3
   for (int word = 0; word < 3; ++word)
     Board.stale[word] |= Spread[downStale >> (4 * word) & 0xF] << c;
 }
@@ -179,6 +180,7 @@ static void TallyStraightLines() {
       return;
     lone += CountBits(row & ~across & ~down);
     unsigned acrossFrom = row & ~(row << 1), downFrom = row & ~above;
+#pragma GCC unroll 3
     for (int n = 1; n < 4; ++n) {
       acrossFrom &= row >> n;
       downFrom &= below[n];
@@ -296,6 +298,8 @@ void SyncTargetBoard() {
   const std::int16_t* now = &PlayerGrid.cells[0][0];
   const std::int16_t* was = &Board.seen.cells[0][0];
   std::uint32_t changed = 0;
+  // Unrolled: the loop's own count and jump cost a third of each step.
+#pragma GCC unroll 25
   for (int i = 0; i < 25; ++i) {
     std::uint64_t a, b;
     std::memcpy(&a, now + 4 * i, sizeof a);

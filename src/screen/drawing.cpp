@@ -106,6 +106,8 @@ static void DrawCells(const Grid<std::int16_t>& grid, GridOnScreen& drawn) {
       static_cast<std::int16_t>(CellLane(GlyphShip, colour) ^ blank)};
   const Lanes every = Lanes{} - 1, inLastGroup = {0, 0, 0, 0, -1, -1, -1, -1};
   Lanes ships{}, hits{};
+  // Unrolled: the loop's own count and jump cost a sixth of each group.
+#pragma GCC unroll 12
   for (int start = 0; start < LastGroup; start += LaneCount)
     DrawGroup<ShipHidden>(grid, start, every, glyphs, drawn, ships, hits);
   DrawGroup<ShipHidden>(grid, LastGroup, inLastGroup, glyphs, drawn, ships, hits);
