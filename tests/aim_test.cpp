@@ -19,6 +19,7 @@
 #include "game/new_game.h"
 #include "reference_rules.h"
 #include "screen/drawing.h"
+#include "by_name.h"
 #include "test_support.h"
 
 namespace {
@@ -160,6 +161,66 @@ TEST(Aim, WholeGamesGoShotByShotAsTheReference) {
   EXPECT_GT(lost, Games / 10);
   EXPECT_GT(won, Games / 10);
 }
+
+// The first cell of the computer's grid, row by row, that holds a ship or
+// not, as (x, y).
+std::pair<std::int16_t, std::int16_t> FirstComputerCell(bool ship) {
+  for (std::int16_t y = 1; y <= 10; ++y)
+    for (std::int16_t x = 1; x <= 10; ++x)
+      if ((ComputerGrid(y, x) == Ship) == ship) return {x, y};
+  return {0, 0};
+}
+
+// Writes over the screen cell of the computer's grid at (x, y).
+void WriteOver(std::pair<std::int16_t, std::int16_t> cell) {
+  PutAt(static_cast<std::int16_t>(cell.second + GridTop),
+        static_cast<std::int16_t>(cell.first + ComputerGridLeft), "#");
+}
+
+// What may change between two redraws of a game in play.
+struct RedrawCase {
+  const char* name;
+  std::function<void()> change;
+};
+
+class Redraws : public ::testing::TestWithParam<RedrawCase> {};
+
+TEST_P(Redraws, FollowWhatChangedSinceTheLastOne) {
+  ResetAll(3);
+  Headless.keys = {KeyStrEnd};
+  NewGame();
+  ComputerFire();
+  DrawGrids();
+  DrawGrids();
+  ASSERT_EQ(GameState, 0);
+  GetParam().change();
+  Compare(Draw, DrawAsReference, GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Redraws,
+    ::testing::Values(
+        RedrawCase{.name = "Nothing", .change = [] {}},
+        RedrawCase{.name = "TheCellOverAnEmptyCell",
+                   .change = [] { WriteOver(FirstComputerCell(false)); }},
+        RedrawCase{.name = "TheCellOverAHiddenShip",
+                   .change = [] { WriteOver(FirstComputerCell(true)); }},
+        RedrawCase{.name = "TheColour", .change = [] { SetForeground(LightRed); }},
+        RedrawCase{.name = "AShotAtTheComputer",
+                   .change =
+                       [] {
+                         const auto [x, y] = FirstComputerCell(true);
+                         PlayerFire(x, y);
+                       }},
+        RedrawCase{.name = "TheComputersGrid",
+                   .change =
+                       [] {
+                         const auto [x, y] = FirstComputerCell(false);
+                         ComputerGrid(y, x) = Miss;
+                       }},
+        RedrawCase{.name = "TheWholeScreen", .change = [] { SetTextScreen(); }},
+        RedrawCase{.name = "TheGameDecided", .change = [] { GameState = 1; }}),
+    ByName());
 
 // Any grid, and any change to it between two shots: cells opened again,
 // lines of hits that no fleet makes, LargestAfloat out of its range.

@@ -240,4 +240,50 @@ TEST_F(Drawing, GeneratorGivesNumbersInZeroToOne) {
   EXPECT_EQ(Headless.randomsDrawn, 100000);
 }
 
+struct TextCase {
+  const char* name;
+  std::int16_t row, col;
+  const char* text;
+  std::string rowAfter;  // the text's row (on the screen) afterwards
+  std::int16_t colAfter;
+};
+
+class TextsOnTheScreen : public Fresh, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(TextsOnTheScreen, GoOnlyWhereTheScreenIs) {
+  const TextCase& c = GetParam();
+  FillScreen('?');
+  MoveTo(c.row, c.col);
+  PutText(c.text);
+  const int shown = c.row >= 1 && c.row <= ScreenRows ? c.row : 0;
+  for (int row = 1; row <= ScreenRows; ++row)
+    EXPECT_EQ(ScreenRowText(row), row == shown ? c.rowAfter : std::string(ScreenCols, '?'))
+        << "row " << row;
+  EXPECT_EQ(Screen.col, c.colAfter);
+  EXPECT_EQ(Screen.row, c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextsOnTheScreen,
+    ::testing::Values(
+        TextCase{.name = "Inside", .row = 3, .col = 5, .text = "ABC",
+                 .rowAfter = "????ABC" + std::string(33, '?'), .colAfter = 8},
+        TextCase{.name = "UpToTheLastColumn", .row = 25, .col = 38, .text = "ABC",
+                 .rowAfter = std::string(37, '?') + "ABC", .colAfter = 41},
+        TextCase{.name = "CutAtTheRightEdge", .row = 1, .col = 39, .text = "ABC",
+                 .rowAfter = std::string(38, '?') + "AB", .colAfter = 41},
+        TextCase{.name = "FromLeftOfTheScreen", .row = 3, .col = -1, .text = "ABCD",
+                 .rowAfter = "CD" + std::string(38, '?'), .colAfter = 3},
+        TextCase{.name = "FromPastTheRightEdge", .row = 3, .col = 41, .text = "AB",
+                 .rowAfter = std::string(40, '?'), .colAfter = 41},
+        TextCase{.name = "FromFarPastTheRightEdge", .row = 3, .col = 300, .text = "AB",
+                 .rowAfter = std::string(40, '?'), .colAfter = 300},
+        TextCase{.name = "BelowTheScreen", .row = 26, .col = 5, .text = "AB",
+                 .rowAfter = "", .colAfter = 7},
+        TextCase{.name = "AboveTheScreen", .row = 0, .col = 5, .text = "AB",
+                 .rowAfter = "", .colAfter = 7},
+        TextCase{.name = "Nothing", .row = 3, .col = 40, .text = "",
+                 .rowAfter = std::string(40, '?'), .colAfter = 40}),
+    ByName());
+
 }  // namespace

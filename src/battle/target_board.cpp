@@ -84,32 +84,53 @@ static void TakeCell(int r, int c, std::int16_t code) {
   Board.hitMovedRows = static_cast<std::uint16_t>(Board.hitMovedRows | (hitMoved ? inCol : 0u));
   Board.hitMovedCols = static_cast<std::uint16_t>(Board.hitMovedCols | (hitMoved ? inRow : 0u));
   MarkStale(r, acrossStale);
+#pragma GCC unroll 3
   for (int word = 0; word < 3; ++word)
     Board.stale[word] |= Spread[downStale >> (4 * word) & 0xF] << c;
 }
 
-static void ScoreCell(int r, int c) {
+// Cell (r + 1, c + 1)'s score, from the bit rows and columns.
+static inline int CellScore(int r, int c) {
   const unsigned inRow = 1u << c, inCol = 1u << r;
   // Both counts are 0 for a resolved cell.
   const bool open = (Board.openRows[r] & inRow) != 0;
   const bool besideHit = ((Board.hitRows[r] & (inRow << 1 | inRow >> 1)) |
                           (Board.hitCols[c] & (inCol << 1 | inCol >> 1))) != 0;
-  const int score = Stretches[Board.openRows[r]][c] + Stretches[Board.openCols[c]][r] +
-                    Beside * (open & besideHit);
-  // The cell leaves its old score's group, which may be left empty, and
-  // joins its new one, which may be the same.
-  const int index = r * 10 + c;
-  const int old = Board.score[index];
-  const std::uint64_t bit = std::uint64_t{1} << (index & 63);
-  std::uint64_t* const was = Board.cellsScoring[old];
-  was[index >> 6] &= ~bit;
-  --Board.cellCount[old];
-  Board.scoresHeld[old >> 6] &= ~(std::uint64_t{Board.cellCount[old] == 0} << (old & 63));
-  Board.cellsScoring[score][index >> 6] |= bit;
+  return Stretches[Board.openRows[r]][c] + Stretches[Board.openCols[c]][r] +
+         Beside * (open & besideHit);
+}
+
+// Puts cell `index` into the group of `score`.
+static inline void JoinGroup(int index, int score) {
+  Board.cellsScoring[score][index >> 6] |= std::uint64_t{1} << (index & 63);
   ++Board.cellCount[score];
   Board.scoresHeld[score >> 6] |= std::uint64_t{1} << (score & 63);
   Board.score[index] = static_cast<std::uint8_t>(score);
-  Board.scores.cells[r][c] = static_cast<float>(score);
+  (&Board.scores.cells[0][0])[index] = static_cast<float>(score);
+}
+
+// Scores the cells `cols` of row r again, the row's part of each score worked
+// out once for them all.
+static void ScoreRow(int r, unsigned cols) {
+  const unsigned open = Board.openRows[r], hits = Board.hitRows[r];
+  const unsigned above = r > 0 ? Board.hitRows[r - 1] : 0u;
+  const unsigned below = r < 9 ? Board.hitRows[r + 1] : 0u;
+  const unsigned besideHit = open & (hits << 1 | hits >> 1 | above | below);
+  const std::uint8_t* const across = Stretches[open].data();
+  for (; cols != 0; cols &= cols - 1) {
+    const int c = std::countr_zero(cols);
+    const int score =
+        across[c] + Stretches[Board.openCols[c]][r] + Beside * static_cast<int>(besideHit >> c & 1);
+    // The cell leaves its old score's group, which may be left empty, and
+    // joins its new one, which may be the same.
+    const int index = r * 10 + c;
+    const int old = Board.score[index];
+    std::uint64_t* const was = Board.cellsScoring[old];
+    was[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
+    --Board.cellCount[old];
+    Board.scoresHeld[old >> 6] &= ~(std::uint64_t{Board.cellCount[old] == 0} << (old & 63));
+    JoinGroup(index, score);
+  }
 }
 
 // Bits are counted one by one: without a popcount instruction in the target,
@@ -140,25 +161,29 @@ unsigned RunEndsOfLine(unsigned hits, int length) {
 // Counts the lines of hits into Board.tally when they are straight (see
 // TargetBoard), each once, by its length.
 static void TallyStraightLines() {
-  const std::uint16_t* hits = Board.hitRows;
+  // Four rows without hits below the last, so that every row looks down
+  // alike.
+  unsigned hits[14] = {};
+  for (int r = 0; r < 10; ++r) hits[r] = Board.hitRows[r];
   int lone = 0, atLeast[6] = {};
   Board.straight = false;
   for (std::int16_t& n : Board.tally) n = 0;
-  for (int r = 0; r < 10; ++r) {
+  unsigned above = 0;
+  for (int r = 0; r < 10; above = hits[r], ++r) {
     const unsigned row = hits[r];
     if (row == 0) continue;
-    const unsigned above = r > 0 ? hits[r - 1] : 0u;
-    const auto below = [&](int n) { return r + n < 10 ? unsigned{hits[r + n]} : 0u; };
+    const unsigned* const below = &hits[r];
     const unsigned across = row & (row << 1 | row >> 1);
-    const unsigned down = row & (above | below(1));
+    const unsigned down = row & (above | below[1]);
     if ((across & down) != 0 || (row & row >> 1 & row >> 2 & row >> 3 & row >> 4) != 0 ||
-        (row & below(1) & below(2) & below(3) & below(4)) != 0)
+        (row & below[1] & below[2] & below[3] & below[4]) != 0)
       return;
     lone += CountBits(row & ~across & ~down);
     unsigned acrossFrom = row & ~(row << 1), downFrom = row & ~above;
+#pragma GCC unroll 3
     for (int n = 1; n < 4; ++n) {
       acrossFrom &= row >> n;
-      downFrom &= below(n);
+      downFrom &= below[n];
       atLeast[n + 1] += CountBits(acrossFrom | downFrom);
     }
   }
@@ -180,13 +205,11 @@ void WorkOutRunEnds(std::int16_t length) {
 // Works out what the cells taken in since the last time change: the scores,
 // and the lines of hits where a hit came or went.
 static void WorkOutChanges() {
-  for (int word = 0; word < 3; ++word) {
-    for (std::uint64_t cells = Board.stale[word]; cells != 0; cells &= cells - 1) {
-      const int bit = std::countr_zero(cells);
-      ScoreCell(word * 4 + bit / 16, bit % 16);
-    }
-    Board.stale[word] = 0;
+  for (int r = 0; r < 10; ++r) {
+    const unsigned cols = Board.stale[r / 4] >> (r % 4 * 16) & 0x3FF;
+    if (cols != 0) ScoreRow(r, cols);
   }
+  for (std::uint64_t& word : Board.stale) word = 0;
   if ((Board.hitMovedRows | Board.hitMovedCols) == 0) return;
   TallyStraightLines();
   if (Board.runEndsLength >= 0) {
@@ -205,21 +228,65 @@ static void WorkOutChanges() {
   Board.hitMovedCols = 0;
 }
 
-void RebuildTargetBoard() {
+// The board made afresh from `grid`.
+static void MakeBoard(const Grid<std::int16_t>& grid) {
   Board = {};
   Board.built = true;
-  // Every cell starts at score 0 and is scored from there.
-  Board.cellsScoring[0][0] = ~std::uint64_t{0};
-  Board.cellsScoring[0][1] = (std::uint64_t{1} << 36) - 1;
-  Board.cellCount[0] = 100;
-  Board.scoresHeld[0] = 1;
+  Board.seen = grid;
+  // The board was cleared, so the bits need only be set.
   for (int r = 0; r < 10; ++r)
-    for (int c = 0; c < 10; ++c) TakeCell(r, c, PlayerGrid.cells[r][c]);
+    for (int c = 0; c < 10; ++c) {
+      const std::int16_t code = grid.cells[r][c];
+      const unsigned hit = code == Hit, open = !IsResolved(code), empty = code == Empty;
+      Board.hitRows[r] = static_cast<std::uint16_t>(Board.hitRows[r] | hit << c);
+      Board.openRows[r] = static_cast<std::uint16_t>(Board.openRows[r] | open << c);
+      Board.emptyRows[r] = static_cast<std::uint16_t>(Board.emptyRows[r] | empty << c);
+      Board.hitCols[c] = static_cast<std::uint16_t>(Board.hitCols[c] | hit << r);
+      Board.openCols[c] = static_cast<std::uint16_t>(Board.openCols[c] | open << r);
+      Board.emptyCols[c] = static_cast<std::uint16_t>(Board.emptyCols[c] | empty << r);
+    }
   Board.runEndsLength = -1;
-  for (int r = 0; r < 10; ++r) MarkStale(r, 0x3FF);
-  Board.hitMovedRows = 0x3FF;
-  WorkOutChanges();
+  TallyStraightLines();
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) JoinGroup(r * 10 + c, CellScore(r, c));
 }
+
+// True when no cell of the grid is resolved: the low bit of every code is
+// clear.
+static bool AllOpen(const Grid<std::int16_t>& grid) {
+  const std::int16_t* const cells = &grid.cells[0][0];
+  std::uint64_t odd = 0;
+  for (int i = 0; i < 25; ++i) {
+    std::uint64_t four;
+    std::memcpy(&four, cells + 4 * i, sizeof four);
+    odd |= four;
+  }
+  return (odd & 0x0001000100010001u) == 0;
+}
+
+void RebuildTargetBoard() {
+  if (!AllOpen(PlayerGrid)) {
+    MakeBoard(PlayerGrid);
+    return;
+  }
+  // As every new game's grid: without a shot, the board is the same for
+  // every such grid but for its Empty cells.
+  static const TargetBoard open = [] {
+    MakeBoard(Grid<std::int16_t>{});
+    return Board;
+  }();
+  Board = open;
+  Board.seen = PlayerGrid;
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) {
+      const unsigned full = PlayerGrid.cells[r][c] != Empty;
+      Board.emptyRows[r] = static_cast<std::uint16_t>(Board.emptyRows[r] & ~(full << c));
+      Board.emptyCols[c] = static_cast<std::uint16_t>(Board.emptyCols[c] & ~(full << r));
+    }
+}
+
+// More groups of four changed cells than a shot and its blocking change.
+constexpr int RebuildAbove = 12;
 
 void SyncTargetBoard() {
   if (!Board.built) {
@@ -231,11 +298,19 @@ void SyncTargetBoard() {
   const std::int16_t* now = &PlayerGrid.cells[0][0];
   const std::int16_t* was = &Board.seen.cells[0][0];
   std::uint32_t changed = 0;
+  // Unrolled: the loop's own count and jump cost a third of each step.
+#pragma GCC unroll 25
   for (int i = 0; i < 25; ++i) {
     std::uint64_t a, b;
     std::memcpy(&a, now + 4 * i, sizeof a);
     std::memcpy(&b, was + 4 * i, sizeof b);
     changed |= std::uint32_t{a != b} << i;
+  }
+  // A new game changes most of the grid: made afresh, it costs less than
+  // cell by cell.
+  if (CountBits(changed) > RebuildAbove) {
+    RebuildTargetBoard();
+    return;
   }
   for (; changed != 0; changed &= changed - 1) {
     const int first = 4 * std::countr_zero(changed);

@@ -1,6 +1,7 @@
 #include "battle/targeting.h"
 
 #include <bit>
+#include <cstring>
 
 #include "battle/shots.h"
 #include "battle/target_board.h"
@@ -48,6 +49,14 @@ void TallySunkShips() {
   LargestAfloat = LongestUncounted(LargestAfloat);
 }
 
+// The bits that two sets of ten bit lines share, taken four lines at a time.
+static std::uint64_t Overlap(const std::uint16_t (&a)[10], const std::uint16_t (&b)[10]) {
+  std::uint64_t wordsOfA[3] = {}, wordsOfB[3] = {};
+  std::memcpy(wordsOfA, a, sizeof a);
+  std::memcpy(wordsOfB, b, sizeof b);
+  return (wordsOfA[0] & wordsOfB[0]) | (wordsOfA[1] & wordsOfB[1]) | (wordsOfA[2] & wordsOfB[2]);
+}
+
 // The blocking of BlockRunEnds, on the board, which holds PlayerGrid. The
 // rows and the columns are blocked alike, as only Empty cells turn Blocked
 // and the runs are made of hits alone.
@@ -57,10 +66,9 @@ static void BlockBoardRunEnds() {
   const int length = LargestAfloat < 0 ? 0 : LargestAfloat > 11 ? 11 : LargestAfloat;
   WorkOutRunEnds(static_cast<std::int16_t>(length));
   // Mostly nothing is left to block: one test for the whole grid.
-  unsigned any = 0;
-  for (int i = 0; i < 10; ++i)
-    any |= (Board.rowRunEnds[i] & Board.emptyRows[i]) | (Board.colRunEnds[i] & Board.emptyCols[i]);
-  if (any == 0) return;
+  if ((Overlap(Board.rowRunEnds, Board.emptyRows) | Overlap(Board.colRunEnds, Board.emptyCols)) ==
+      0)
+    return;
   for (int r = 0; r < 10; ++r)
     for (unsigned cols = Board.rowRunEnds[r] & Board.emptyRows[r]; cols != 0;
          cols &= cols - 1)

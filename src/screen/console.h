@@ -91,6 +91,15 @@ inline void PutText(std::string_view text) {
   int col = Screen.col;
   const std::uint8_t foreground = Screen.foreground;
   const bool rowOnScreen = row >= 1 && row <= ScreenRows;
+  // Mostly the whole text is on the screen: then no test for each character.
+  if (rowOnScreen && col >= 1 && col <= ScreenCols &&
+      text.size() <= static_cast<std::size_t>(ScreenCols - col + 1)) {
+    ScreenCell* const cells = &Screen.cells[row - 1][col - 1];
+    for (std::size_t i = 0; i < text.size(); ++i)
+      cells[i] = {static_cast<std::uint8_t>(text[i]), foreground};
+    Screen.col = static_cast<std::int16_t>(col + static_cast<int>(text.size()));
+    return;
+  }
   for (const char c : text) {
     if (col > ScreenCols) break;
     if (rowOnScreen && col >= 1)

@@ -106,6 +106,8 @@ static void DrawCells(const Grid<std::int16_t>& grid, GridOnScreen& drawn) {
       static_cast<std::int16_t>(CellLane(GlyphShip, colour) ^ blank)};
   const Lanes every = Lanes{} - 1, inLastGroup = {0, 0, 0, 0, -1, -1, -1, -1};
   Lanes ships{}, hits{};
+  // Unrolled: the loop's own count and jump cost a sixth of each group.
+#pragma GCC unroll 12
   for (int start = 0; start < LastGroup; start += LaneCount)
     DrawGroup<ShipHidden>(grid, start, every, glyphs, drawn, ships, hits);
   DrawGroup<ShipHidden>(grid, LastGroup, inLastGroup, glyphs, drawn, ships, hits);
@@ -129,19 +131,43 @@ static void WriteRows(int left, const GridOnScreen& grid) {
                 10 * sizeof(ScreenCell));
 }
 
+// The computer's hidden grid as DrawGrids last drew it: its codes, the
+// colour and the cells it left on the screen. The computer's grid changes
+// only when the player fires, so mostly the three are still what the grid,
+// the colour and the screen hold, and drawing again would leave every cell as
+// it is: comparing costs less than drawing.
+struct HiddenDrawing {
+  Grid<std::int16_t> codes;
+  std::uint8_t colour;
+  GridOnScreen drawn;
+};
+static HiddenDrawing LastHidden;
+
+// The computer's grid drawn with its ships hidden, into `theirs`.
+static void DrawHiddenGrid(GridOnScreen& theirs) {
+  ReadRows(ComputerGridLeft, theirs);
+  if (LastHidden.colour == Screen.foreground &&
+      std::memcmp(&LastHidden.codes, &ComputerGrid, sizeof ComputerGrid) == 0 &&
+      std::memcmp(LastHidden.drawn.cells, theirs.cells, sizeof theirs.cells) == 0) {
+    theirs = LastHidden.drawn;
+    return;
+  }
+  DrawCells<true>(ComputerGrid, theirs);
+  WriteRows(ComputerGridLeft, theirs);
+  LastHidden = {ComputerGrid, Screen.foreground, theirs};
+}
+
 void DrawGrids() {
   GridOnScreen mine, theirs;
   DrawCells<false>(PlayerGrid, mine);
   WriteRows(PlayerGridLeft, mine);
   // A hidden ship prints nothing at all: the cell keeps what it shows.
-  const bool hidden = GameState == 0;
-  if (hidden) {
-    ReadRows(ComputerGridLeft, theirs);
-    DrawCells<true>(ComputerGrid, theirs);
+  if (GameState == 0) {
+    DrawHiddenGrid(theirs);
   } else {
     DrawCells<false>(ComputerGrid, theirs);
+    WriteRows(ComputerGridLeft, theirs);
   }
-  WriteRows(ComputerGridLeft, theirs);
 
   MoveTo(3, 12);
   PutNumber3(static_cast<std::int16_t>(mine.hits));
