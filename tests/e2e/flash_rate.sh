@@ -16,7 +16,6 @@ case_calm() { options=(--calm); }
 case_flashing() { options=(); }
 run_case "${2:-}"
 MODE=$2
-PLAY_BLUE=44         # the background of play, with 16 colours
 FRAME_HIT=93         # yellow text
 FRAME_MISS=94        # light blue text
 BATTLE_SECONDS=10    # at most, looking for a run of hits
@@ -39,20 +38,7 @@ for cell in 5,8 7,7 9,7 9,3 7,3 5,3 3,2 1,2 1,4 1,6; do
   [ "$(player_cell "${cell%,*}" "${cell#*,}")" = "██" ] || fail "no ship on ($cell) of the left grid"
 done
 
-# The sampler: a timestamp, then the whole pane with its colours, until told
-# to stop.
-(
-  until [ -e "$WORK/stop" ]; do
-    echo "@$EPOCHREALTIME"
-    tm capture-pane -p -e -N -t game
-  done >"$WORK/samples"
-) &
-sampler=$!
-stop_sampler() {
-  touch "$WORK/stop"
-  wait "$sampler"
-}
-trap 'stop_sampler; cleanup' EXIT
+start_sampler
 
 hits_on_player() {
   local n
@@ -124,25 +110,11 @@ stop_sampler
 # the test.
 ((run >= 1)) || fail "the computer never hit in $BATTLE_SECONDS s"
 ((run >= 2)) || echo "no run of two hits in $BATTLE_SECONDS s: judged on single hits"
-LC_ALL=C awk -f "$HERE/colour_changes.awk" "$WORK/samples" >"$WORK/figures" ||
-  fail "the samples could not be read"
-figure() { sed -n "s/^$1=//p" "$WORK/figures"; }
-echo "$MODE mode, a run of $run hits by the computer, $(figure samples) samples" \
-  "over $(awk '/^@/ { t[++n] = substr($0, 2) } END { printf "%.1f", t[n] - t[1] }' "$WORK/samples") s" \
-  "(at most $(figure gap) s apart):"
-echo "  most colour changes of one cell in any second: $(figure cell_max) ($(figure cell_max_at))"
-echo "  backgrounds seen: $(figure backgrounds); text colours: $(figure foregrounds)"
+count_colour_changes "$MODE mode, a run of $run hits by the computer"
 
 case $MODE in
   calm)
-    # A colour of a frame lasts at least a shot and a blink of the cursor, a
-    # third of a second: a slower sampler could miss one.
-    awk -v gap="$(figure gap)" 'BEGIN { exit !(gap < 0.3) }' ||
-      fail "the pane was sampled too seldom to count: $(figure gap) s apart"
-    [ "$(figure backgrounds)" = "$PLAY_BLUE" ] ||
-      fail "the background changed in calm mode: $(figure backgrounds)"
-    (($(figure cell_max) <= 3)) ||
-      fail "$(figure cell_max) colour changes of one cell in a second"
+    check_calm
     # The computer's hits and the misses showed, as frames in yellow and
     # light blue.
     for colour in $FRAME_HIT $FRAME_MISS; do

@@ -124,3 +124,48 @@ shaped() {
   board_shape
   if ((SHAPE_CELL == 2)); then printf '%s' "$1$2"; else printf '%s' "$1"; fi
 }
+
+# Colour changes, as the terminal shows them: start_sampler records the pane
+# with its colours, each sample after its time, as fast as tmux allows, until
+# stop_sampler; count_colour_changes TITLE counts every cell's changes
+# (colour_changes.awk) into `figure NAME` and prints them under TITLE.
+PLAY_BLUE=44  # the background of play, with 16 colours
+start_sampler() {
+  rm -f "$WORK/stop"
+  (
+    until [ -e "$WORK/stop" ]; do
+      echo "@$EPOCHREALTIME"
+      tm capture-pane -p -e -N -t game
+    done >"$WORK/samples"
+  ) &
+  SAMPLER=$!
+  trap 'stop_sampler; cleanup' EXIT
+}
+stop_sampler() {
+  [ -n "${SAMPLER:-}" ] || return 0
+  touch "$WORK/stop"
+  wait "$SAMPLER"
+  SAMPLER=
+}
+figure() { sed -n "s/^$1=//p" "$WORK/figures"; }
+count_colour_changes() {
+  LC_ALL=C awk -f "$HERE/colour_changes.awk" "$WORK/samples" >"$WORK/figures" ||
+    fail "the samples could not be read"
+  echo "$1, $(figure samples) samples" \
+    "over $(awk '/^@/ { t[++n] = substr($0, 2) } END { printf "%.1f", t[n] - t[1] }' "$WORK/samples") s" \
+    "(at most $(figure gap) s apart):"
+  echo "  most colour changes of one cell in any second: $(figure cell_max) ($(figure cell_max_at))"
+  echo "  backgrounds seen: $(figure backgrounds); text colours: $(figure foregrounds)"
+}
+# Calm mode as the samples show it: no cell changed colour more than three
+# times in any second, and the background stayed the blue of play. A colour
+# of a frame lasts at least a shot and a blink of the cursor, a third of a
+# second: a slower sampler could miss one.
+check_calm() {
+  awk -v gap="$(figure gap)" 'BEGIN { exit !(gap < 0.3) }' ||
+    fail "the pane was sampled too seldom to count: $(figure gap) s apart"
+  [ "$(figure backgrounds)" = "$PLAY_BLUE" ] ||
+    fail "the background changed in calm mode: $(figure backgrounds)"
+  (($(figure cell_max) <= 3)) ||
+    fail "$(figure cell_max) colour changes of one cell in a second"
+}
