@@ -19,6 +19,7 @@ endif()
 add_executable(torvenhald_web
   src/screen/web/web_main.cpp
   src/screen/web/web_console.cpp
+  src/screen/clock_random.cpp
   src/screen/web/browser_keys.cpp)
 target_link_libraries(torvenhald_web PRIVATE torvenhald_pixels torvenhald_core)
 set_target_properties(torvenhald_web PROPERTIES

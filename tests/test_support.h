@@ -135,10 +135,7 @@ Grid<Cell> GridOf(const std::vector<ShipAt>& ships, Cell halo) {
 
 template <typename Cell>
 bool SameGrid(const Grid<Cell>& a, const Grid<Cell>& b) {
-  for (int r = 0; r < 10; ++r)
-    for (int c = 0; c < 10; ++c)
-      if (a.cells[r][c] != b.cells[r][c]) return false;
-  return true;
+  return a == b;
 }
 
 // One character per cell, row by row: '.' Empty, 'o' Miss, '#' Ship,

@@ -141,7 +141,10 @@ static int CountBits(std::uint64_t bits) {
   return n;
 }
 
-unsigned RunEndsOfLine(unsigned hits, int length) {
+// The cells just beyond the runs of hits in one row or column, given as bits
+// of its cells, that BlockRunEnds blocks, when they are Empty, while
+// LargestAfloat is `length` (0 to 11).
+static unsigned RunEndsOfLine(unsigned hits, int length) {
   constexpr unsigned Line = 0x3FF, LastCell = 0x200;
   if (length == 0) return Line & ~hits;
   if (hits == 0) return 0;
@@ -264,7 +267,8 @@ static bool AllOpen(const Grid<std::int16_t>& grid) {
   return (odd & 0x0001000100010001u) == 0;
 }
 
-void RebuildTargetBoard() {
+// The board made afresh from PlayerGrid, as at the first sync.
+static void RebuildTargetBoard() {
   if (!AllOpen(PlayerGrid)) {
     MakeBoard(PlayerGrid);
     return;

@@ -7,7 +7,7 @@
 // with the copy the board was made from: whatever changed the grid (a shot, a
 // new game, erased records, a test), the change is taken in before the board
 // is used, so the board never answers for a grid that is gone. After a sync,
-// the board is exactly what RebuildTargetBoard makes of the same grid.
+// the board is exactly what a board made afresh from the same grid would be.
 #pragma once
 
 #include <cstdint>
@@ -54,8 +54,6 @@ extern TargetBoard Board;
 // out again what those cells change: the scores of the cells in their open
 // stretches and beside them, and the lines of hits when a hit came or went.
 void SyncTargetBoard();
-// The board made afresh from PlayerGrid, as at the first sync.
-void RebuildTargetBoard();
 // The run ends worked out for LargestAfloat `length`, 0 to 11.
 void WorkOutRunEnds(std::int16_t length);
 // Sets a cell of PlayerGrid and of the board alike; what it changes is worked
@@ -67,11 +65,7 @@ std::int16_t BestScore();
 std::int16_t CellsScoring(std::int16_t score);
 // The index of the k-th cell (from 1) holding `score`, in row-major order.
 int NthCellScoring(std::int16_t score, std::int16_t k);
-// The cells just beyond the runs of hits in one row or column, given as bits
-// of its cells, that BlockRunEnds blocks, when they are Empty, while
-// LargestAfloat is `length` (0 to 11).
-unsigned RunEndsOfLine(unsigned hits, int length);
-// True when the board is what RebuildTargetBoard makes of the grid it was
-// made from, run ends included: the recount that the tests and the fuzzer
+// True when the board is what a board made afresh would be of the grid it
+// was made from, run ends included: the recount that the tests and the fuzzer
 // make after every shot. Leaves the board and PlayerGrid as they were.
 bool TargetBoardIsAsRebuilt();

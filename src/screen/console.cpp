@@ -15,6 +15,12 @@ void ClearScreen() {
   Screen.col = 1;
 }
 
+void ResetScreenModel() {
+  Screen = {};
+  SetForeground(7);
+  ClearScreen();
+}
+
 void PutLine(std::string_view text) {
   PutText(text);
   Screen.row = static_cast<std::int16_t>(Screen.row + 1);
@@ -34,22 +40,11 @@ void PutNumber3(std::int16_t n) {
     PutWideNumber(n);
     return;
   }
-  // The numbers the game writes, 0 to 999, straight into the cells when
-  // they are all on the screen: DrawGrids writes two after every shot.
   const int tens = n / 10;
   const char field[3] = {n >= 100 ? static_cast<char>('0' + tens / 10) : ' ',
                          n >= 10 ? static_cast<char>('0' + tens % 10) : ' ',
                          static_cast<char>('0' + n - 10 * tens)};
-  const int row = Screen.row, col = Screen.col;
-  if (row < 1 || row > ScreenRows || col < 1 || col > ScreenCols - 2) {
-    PutText(std::string_view(field, sizeof field));
-    return;
-  }
-  // Read once: a store of a cell may alias anything in Screen.
-  const std::uint8_t foreground = Screen.foreground;
-  ScreenCell* const cells = &Screen.cells[row - 1][col - 1];
-  for (int i = 0; i < 3; ++i) cells[i] = {static_cast<std::uint8_t>(field[i]), foreground};
-  Screen.col = static_cast<std::int16_t>(col + 3);
+  PutText(std::string_view(field, sizeof field));
 }
 
 float UnitFromBits(std::uint64_t bits) {

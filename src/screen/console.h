@@ -77,6 +77,9 @@ extern ScreenModel Screen;
 // Drawing: these change the screen model only (console.cpp).
 void SetForeground(std::int16_t colour);
 void ClearScreen();
+// A blank screen model in light grey, as the machine starts its text screen:
+// for the consoles' SetTextScreen.
+void ResetScreenModel();
 // MoveTo and PutText are inline: DrawGrids calls them for each of its 200
 // cells after every shot, and a call would cost more than the write itself.
 inline void MoveTo(std::int16_t row, std::int16_t col) {

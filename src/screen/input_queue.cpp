@@ -16,7 +16,8 @@ static void InsertAt(InputQueue& queue, int at, const InputEntry& entry) {
 
 void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, Arrival arrival) {
   if (!key.extended && key.code == 0) return;
-  const bool sameAsLast = queue.anyKeyYet && key == queue.lastKey;
+  // NUL never arrives, so an empty lastKey matches no key.
+  const bool sameAsLast = key == queue.lastKey;
   // Keys that arrive at the same instant count as repeats too: a busy
   // machine reads a held key's repeats bunched together, and each counting
   // would run the cursor on after the key is let go.
@@ -26,7 +27,6 @@ void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, Arrival arrival) {
                        since < RepeatMs);
   queue.lastKey = key;
   queue.lastKeyMs = nowMs;
-  queue.anyKeyYet = true;
   if (repeat)
     for (int i = 0; i < queue.count; ++i)
       if (IsKey(queue.entries[i]) && queue.entries[i].key == key) return;

@@ -32,9 +32,8 @@ constexpr std::int64_t RepeatMs = 60;
 struct InputQueue {
   std::array<InputEntry, InputQueueSize> entries;  // oldest first
   int count;
-  Key lastKey;             // the key that arrived last, and when
-  std::int64_t lastKeyMs;
-  bool anyKeyYet;
+  Key lastKey;             // the key that arrived last ({0, false}: none yet),
+  std::int64_t lastKeyMs;  // and when
 };
 
 // What the keyboard says of a key it sends: a terminal says nothing, a

@@ -24,9 +24,7 @@ std::string ScreenRowText(int row) {
 }
 
 void SetTextScreen() {
-  Screen = {};
-  SetForeground(7);
-  ClearScreen();
+  ResetScreenModel();
 }
 
 void SetBackground(std::int16_t colour) {

@@ -25,12 +25,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "screen/clock_seed.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
 #include "screen/terminal/input_decoder.h"
@@ -166,7 +164,6 @@ struct TerminalState {
   InputDecoder decoder;
   std::vector<InputEntry> decoded;  // what the last bytes gave
 
-  std::mt19937_64 generator;
 };
 
 TerminalState Term;
@@ -620,12 +617,8 @@ void SetTextScreen() {
   StartCurses();
   FitToTerminal();
   Term.queue = {};
-  Term.decoder.sequence.clear();
-  Term.decoder.inString = false;
   Term.decoder.lastBytesMs = NowMs();
-  Screen = {};
-  SetForeground(7);
-  ClearScreen();
+  ResetScreenModel();
   Term.shownBackground = 0xFF;
 }
 
@@ -637,10 +630,6 @@ std::string PollKey() {
   RunTerminalUntil(Clock::now());
   return TakeInput(Term.queue);
 }
-
-float NextRandom() { return UnitFromBits(Term.generator()); }
-
-void SeedRandomFromClock() { SeedFromClock(Term.generator); }
 
 void WaitUnits(std::int16_t n) { RunTerminalUntil(Clock::now() + n * PauseUnit); }
 

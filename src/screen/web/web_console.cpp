@@ -13,10 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <string>
 
-#include "screen/clock_seed.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
 #include "screen/pixels/renderer.h"
@@ -31,7 +29,6 @@ constexpr const char* CanvasSelector = "#screen";
 
 struct WebState {
   InputQueue input;
-  std::mt19937_64 generator;
   ScreenModel shown;  // what the canvas shows
   bool anyShown;
   Picture picture;
@@ -214,9 +211,7 @@ void ListenToPage() {
 void SetTextScreen() {
   Web.input = {};
   Web.anyShown = false;
-  Screen = {};
-  SetForeground(7);
-  ClearScreen();
+  ResetScreenModel();
   LayOut();
   ListenToPage();
 }
@@ -229,10 +224,6 @@ std::string PollKey() {
   Present();
   return TakeInput(Web.input);
 }
-
-float NextRandom() { return UnitFromBits(Web.generator()); }
-
-void SeedRandomFromClock() { SeedFromClock(Web.generator); }
 
 void WaitUnits(std::int16_t n) {
   Present();

@@ -15,12 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "screen/clock_seed.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
 #include "screen/pixels/icon.h"
@@ -49,7 +47,6 @@ struct WindowState {
   PointerEvent lastMove;   // the cell the pointer was last seen over
   Arrival textArrival;     // the repeat mark of the key whose text comes next
   Uint32 signalEvent;      // SDL event type of a quit signal
-  std::mt19937_64 generator;
 };
 
 WindowState Win;
@@ -336,9 +333,7 @@ void SetTextScreen() {
   Win.canvas = nullptr;
   Win.queue = {};
   Win.lastMove = {};
-  Screen = {};
-  SetForeground(7);
-  ClearScreen();
+  ResetScreenModel();
   Win.repaintAll = true;
 }
 
@@ -350,10 +345,6 @@ std::string PollKey() {
   RunWindowUntil(Clock::now());
   return TakeInput(Win.queue);
 }
-
-float NextRandom() { return UnitFromBits(Win.generator()); }
-
-void SeedRandomFromClock() { SeedFromClock(Win.generator); }
 
 void WaitUnits(std::int16_t n) { RunWindowUntil(Clock::now() + n * PauseUnit); }
 
