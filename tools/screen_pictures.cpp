@@ -16,15 +16,11 @@
 //                             the board once End has taken a random fleet;
 //                             the player's fleet and the blinking cursor vary
 #include <cstdio>
-#include <deque>
 #include <string>
-#include <utility>
 
-#include "fleet/grids.h"
-#include "game/battle_loop.h"
+#include "expected_screens.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
-#include "screen/headless/headless_console.h"
 #include "screen/pixels/renderer.h"
 
 namespace {
@@ -54,26 +50,11 @@ bool WriteMask(const std::string& path) {
   return std::fclose(file) == 0;
 }
 
-// Screen cells, 1-based, that may differ from the picture.
-void MaskCells(int top, int left, int rows, int cols) {
-  for (int y = (top - 1) * 8; y < (top - 1 + rows) * 8; ++y)
-    for (int x = (left - 1) * 8; x < (left - 1 + cols) * 8; ++x) Mask[y][x] = 0;
-}
-
-void MaskNothing() {
-  for (auto& row : Mask)
-    for (auto& pixel : row) pixel = 255;
-}
-
-// The headless game up to the first key that the script does not have.
-void PlayUntilKeysRunOut(std::deque<ScriptEntry> keys) {
-  EraseRecords();
-  ResetHeadless(1);
-  Headless.keys = std::move(keys);
-  try {
-    RunGame();
-  } catch (const KeysUsedUp&) {
-  }
+// The mask of a screen: 0 on every cell that may differ, 255 elsewhere.
+void MaskVaryingCells(ExpectedScreen which) {
+  for (int y = 0; y < PixelHeight; ++y)
+    for (int x = 0; x < PixelWidth; ++x)
+      Mask[y][x] = CellVaries(y / 8 + 1, x / 8 + 1, which) ? 0 : 255;
 }
 
 }  // namespace
@@ -92,17 +73,14 @@ int main(int argc, char** argv) {
   RenderScreen(sheet, Shot);
   written = written && WritePicture(dir + "/font.ppm");
 
-  PlayUntilKeysRunOut({});
+  PlayToScreen(ExpectedScreen::Placement);
   RenderScreen(Screen, Shot);
-  MaskNothing();
-  MaskCells(GridTop + 1, PlayerGridLeft + 1, 10, 10);
+  MaskVaryingCells(ExpectedScreen::Placement);
   written = written && WritePicture(dir + "/placement.ppm") && WriteMask(dir + "/placement-mask.pgm");
 
-  PlayUntilKeysRunOut({KeyStrEnd});
+  PlayToScreen(ExpectedScreen::Battle);
   RenderScreen(Screen, Shot);
-  MaskNothing();
-  MaskCells(GridTop + 1, PlayerGridLeft + 1, 10, 10);
-  MaskCells(GridTop + CursorRow, ComputerGridLeft + CursorCol, 1, 1);
+  MaskVaryingCells(ExpectedScreen::Battle);
   written = written && WritePicture(dir + "/battle.ppm") && WriteMask(dir + "/battle-mask.pgm");
 
   if (!written) {

@@ -19,10 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "game/battle_loop.h"
-#include "fleet/grids.h"
+#include "expected_screens.h"
+#include "screen/console.h"
 #include "screen/drawing.h"
-#include "screen/headless/headless_console.h"
 #include "screen/pixels/font_table.h"
 #include "screen/pixels/renderer.h"
 #include "x_window.h"
@@ -65,26 +64,6 @@ bool ReadPpm(const char* path, Image& image) {
   return true;
 }
 
-// The headless game up to its first wait for a key in the placement, or in
-// the battle after End: the screen the window shows then.
-void PlayTo(bool battle) {
-  ResetHeadless(1);
-  if (battle) Headless.keys.push_back(KeyStrEnd);
-  try {
-    RunGame();
-  } catch (const KeysUsedUp&) {
-  }
-}
-
-// Cells whose look depends on the random fleet or on the moment of a blink:
-// the player's grid, and the battle cursor on the computer's grid.
-bool Varies(int row, int col, bool battle) {
-  const bool playerGrid = row > GridTop && row <= GridTop + 10 && col > PlayerGridLeft &&
-                          col <= PlayerGridLeft + 10;
-  const bool cursor = battle && row == GridTop + 5 && col == ComputerGridLeft + 5;
-  return playerGrid || cursor;
-}
-
 void Usage() {
   std::fprintf(stderr,
                "usage: torvenhald-window-check compare SHOT.ppm placement|battle\n"
@@ -107,7 +86,8 @@ int Compare(const char* shotPath, const std::string& state) {
   }
   const bool battle = state == "battle";
   if (!battle && state != "placement") Usage();
-  PlayTo(battle);
+  const ExpectedScreen which = battle ? ExpectedScreen::Battle : ExpectedScreen::Placement;
+  PlayToScreen(which);
   auto picture = std::make_unique<Picture>();
   RenderScreen(Screen, *picture);
   const Viewport v = FitViewport(shot.width, shot.height);
@@ -118,7 +98,7 @@ int Compare(const char* shotPath, const std::string& state) {
       std::int16_t row = 0, col = 0;
       std::uint32_t expected = 0x000000;
       if (CellAt(v, px, py, row, col)) {
-        if (Varies(row, col, battle)) continue;
+        if (CellVaries(row, col, which)) continue;
         expected = picture->pixels[MachineRowAt(v, py - v.y)][(px - v.x) / v.scale];
       }
       ++checked;
