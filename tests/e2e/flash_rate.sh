@@ -18,7 +18,7 @@ run_case "${2:-}"
 MODE=$2
 FRAME_HIT=93         # yellow text
 FRAME_MISS=94        # light blue text
-BATTLE_SECONDS=10    # at most, looking for a run of hits
+BATTLE_SHOTS=20      # at most, looking for a run of hits
 
 start_game -- "$GAME" "${options[@]}"
 wait_placement
@@ -83,9 +83,10 @@ next_target() {
 }
 
 run=0 hits=0
-battle_start=$SECONDS
+shots=0
 while ((run < 2)); do
-  ((SECONDS - battle_start >= BATTLE_SECONDS)) && break
+  ((shots >= BATTLE_SHOTS)) && break
+  shots=$((shots + 1))
   over && break
   next_target
   tx=${target%,*} ty=${target#*,}
@@ -105,11 +106,11 @@ while ((run < 2)); do
 done
 stop_sampler
 
-# A run of two comes in nearly every game within the time; a game that gives
+# A run of two comes in nearly every game within those shots; a game that gives
 # none is still judged by the hits it had, so that chance alone never fails
 # the test.
-((run >= 1)) || fail "the computer never hit in $BATTLE_SECONDS s"
-((run >= 2)) || echo "no run of two hits in $BATTLE_SECONDS s: judged on single hits"
+((run >= 1)) || fail "the computer never hit in $BATTLE_SHOTS shots"
+((run >= 2)) || echo "no run of two hits in $BATTLE_SHOTS shots: judged on single hits"
 count_colour_changes "$MODE mode, a run of $run hits by the computer"
 
 case $MODE in

@@ -44,13 +44,10 @@ function noProblems(session) {
   if (session.problems.length > 0) fail(session.problems.join('\n'));
 }
 
-// Keys at a typist's pace: the same key twice within 60 ms counts as the
-// keyboard's repeat, as on the machine.
+// Keys one after another, each a press of its own: the browser marks its
+// repeats, and the page counts every press however quick.
 async function typeKeys(page, keys) {
-  for (const key of keys) {
-    await page.keyboard.press(key);
-    await new Promise(resolve => setTimeout(resolve, 70));
-  }
+  for (const key of keys) await page.keyboard.press(key);
 }
 
 async function startBattle(session) {
