@@ -93,15 +93,15 @@ install: deps-game
 # The Debian packages, built from debian/ as a packager builds them, into
 # build/package; then lintian's word on them.
 package: deps-package
-	DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" tools/build_deb.sh build/package
+	DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" packaging/build_deb.sh build/package
 	lintian -I --pedantic build/package/*.changes
 
 # Figures only, nothing passes or fails: the micro-benchmarks, the computer's
 # aim and speed, the game in a terminal (bench/terminal, about two
 # minutes) and in a window (bench/window, about one minute).
 bench: build
-	./build/default/bench/core_bench
-	./build/default/bench/terminal_bench
+	./build/default/bench/torvenhald-core-bench
+	./build/default/bench/torvenhald-terminal-bench
 	bench/simulator build/default/torvenhald-sim
 	bench/terminal build/default/torvenhald
 	if [ -x build/default/torvenhald-sdl ] && [ -x build/default/tests/torvenhald-window-check ]; then bench/window; fi

@@ -7,9 +7,9 @@
 #include "battle/targeting.h"
 #include "fleet/grids.h"
 #include "fleet/random_placement.h"
+#include "frontends/headless/headless_console.h"
 #include "game/new_game.h"
 #include "screen/drawing.h"
-#include "screen/headless/headless_console.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ add_custom_command(
   DEPENDS ${PROJECT_BINARY_DIR}/doc/torvenhald.6
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/doc
   VERBATIM)
-add_custom_target(torvenhald_manpage ALL
+add_custom_target(manpage ALL
                   DEPENDS ${PROJECT_BINARY_DIR}/doc/torvenhald.6.gz)
 install(FILES ${PROJECT_BINARY_DIR}/doc/torvenhald.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
@@ -64,7 +64,7 @@ if(TARGET torvenhald-sdl)
   install(FILES ${PROJECT_BINARY_DIR}/doc/torvenhald.6.gz RENAME torvenhald-sdl.6.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   torvenhald_install_desktop_entry(torvenhald-sdl)
-  if(TARGET torvenhald_icons)
+  if(TARGET icons)
     foreach(size ${TORVENHALD_ICON_SIZES})
       install(FILES ${PROJECT_BINARY_DIR}/icons/${size}x${size}/apps/torvenhald.png
               DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

@@ -16,13 +16,9 @@ if(NOT DEFINED ENV{NODE_PATH})
   set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${TORVENHALD_NODE_MODULES})
 endif()
 
-add_executable(torvenhald_web
-  src/screen/web/web_main.cpp
-  src/screen/web/web_console.cpp
-  src/screen/clock_random.cpp
-  src/screen/web/browser_keys.cpp)
-target_link_libraries(torvenhald_web PRIVATE torvenhald_pixels torvenhald_core)
-set_target_properties(torvenhald_web PROPERTIES
+add_executable(torvenhald-page src/frontends/web/web_main.cpp)
+target_link_libraries(torvenhald-page PRIVATE torvenhald-web torvenhald-frontend)
+set_target_properties(torvenhald-page PROPERTIES
   OUTPUT_NAME torvenhald
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${TORVENHALD_SITE_DIR})
@@ -30,7 +26,7 @@ set_target_properties(torvenhald_web PROPERTIES
 # Asyncify instruments only what can reach the sleep; the game makes no
 # indirect call on the way to a wait. The module is built by a factory, so
 # that the page can start another game from the module it compiled once.
-target_link_options(torvenhald_web PRIVATE
+target_link_options(torvenhald-page PRIVATE
   -Oz
   -sENVIRONMENT=web
   -sFILESYSTEM=0
@@ -42,9 +38,9 @@ target_link_options(torvenhald_web PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_SetCalmMode
   -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,onPicture,onEnded,print,printErr)
 
-add_custom_command(TARGET torvenhald_web POST_BUILD
+add_custom_command(TARGET torvenhald-page POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
-          ${CMAKE_SOURCE_DIR}/src/screen/web/index.html ${TORVENHALD_SITE_DIR}/index.html
+          ${CMAKE_SOURCE_DIR}/src/frontends/web/index.html ${TORVENHALD_SITE_DIR}/index.html
   VERBATIM)
 
 # The icon, drawn by the renderer: a tool built for Node.js, which the build
@@ -59,11 +55,11 @@ find_path(TORVENHALD_STB_DIR stb_image_write.h PATHS /usr/include/stb
           NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 add_executable(torvenhald-web-icon tools/web_icon.cpp tools/png_file.cpp)
 target_include_directories(torvenhald-web-icon SYSTEM PRIVATE ${TORVENHALD_STB_DIR})
-target_link_libraries(torvenhald-web-icon PRIVATE torvenhald_pixels torvenhald_core)
+target_link_libraries(torvenhald-web-icon PRIVATE torvenhald-pixels)
 target_link_options(torvenhald-web-icon PRIVATE -Oz -sENVIRONMENT=node -sNODERAWFS -sSINGLE_FILE)
 add_custom_command(OUTPUT ${TORVENHALD_SITE_DIR}/icon.png
   COMMAND ${TORVENHALD_NODE} $<TARGET_FILE:torvenhald-web-icon>
           ${TORVENHALD_SITE_DIR}/icon.png
   DEPENDS torvenhald-web-icon
   VERBATIM)
-add_custom_target(web_icon ALL DEPENDS ${TORVENHALD_SITE_DIR}/icon.png)
+add_custom_target(web-icon ALL DEPENDS ${TORVENHALD_SITE_DIR}/icon.png)

@@ -28,10 +28,10 @@
 
 #include "battle/target_board.h"
 #include "fleet/grids.h"
+#include "frontends/headless/headless_console.h"
 #include "game/battle_loop.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
-#include "screen/headless/headless_console.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "screen/web/browser_keys.h"
+#include "frontends/web/browser_keys.h"
 #include "test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The terminal's input decoder: byte strings, as they arrive, and what they
 // give.
-#include "screen/terminal/input_decoder.h"
+#include "frontends/terminal/input_decoder.h"
 
 #include <gtest/gtest.h>
 

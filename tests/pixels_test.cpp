@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "by_name.h"
+#include "frontends/headless/headless_console.h"
+#include "frontends/pixels/font_table.h"
+#include "frontends/pixels/renderer.h"
 #include "psf_font.h"
 #include "screen/drawing.h"
-#include "screen/headless/headless_console.h"
-#include "screen/pixels/font_table.h"
-#include "screen/pixels/renderer.h"
 
 // Not test_support.h: its Picture of a grid would hide the renderer's.
 namespace {

@@ -13,8 +13,8 @@
 
 #include "by_name.h"
 #include "fleet/grids.h"
+#include "frontends/headless/headless_console.h"
 #include "screen/console.h"
-#include "screen/headless/headless_console.h"
 
 // Every record as at program start, and a blank headless console.
 inline void ResetAll(std::uint64_t seed = 1) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "by_name.h"
-#include "screen/window/window_input.h"
+#include "frontends/window/window_input.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Writes the game's glyph table: the 256 code-page-437 glyphs of PSF console
 // fonts of 8 x 8 pixels, found through each font's Unicode table, as C++
-// source. Run by the build's target font_table; its output is kept in the
+// source. Run by the build's target font-table; its output is kept in the
 // sources, so that a build needs no font.
 //
 //   torvenhald-font-table FONT.psf[.gz]... OUTPUT.cpp
@@ -132,12 +132,12 @@ int main(int argc, char** argv) {
   std::ostringstream out;
   out << Comment("The code-page-437 glyphs of the VGA font at 8 x 8 pixels, written by "
                  "tools/font_table.cpp from console-setup's " + BaseName(paths[0]) +
-                 " (public domain): remake it with the build's target font_table, never by hand.");
+                 " (public domain): remake it with the build's target font-table, never by hand.");
   for (std::size_t f = 1; f < fonts.size(); ++f)
     if (!fromOthers[f].empty())
       out << Comment("From " + BaseName(paths[f]) + ", which tells them apart:" + fromOthers[f] + ".");
   if (!blanks.empty()) out << Comment("Blank, for want of their characters in the fonts:" + blanks + ".");
-  out << "#include \"screen/pixels/font_table.h\"\n\n"
+  out << "#include \"frontends/pixels/font_table.h\"\n\n"
          "const std::uint8_t FontGlyphs[256][8] = {\n"
       << rows.str() << "};\n";
   std::ofstream file(output, std::ios::binary);

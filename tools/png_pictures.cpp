@@ -2,8 +2,8 @@
 // icon at the sizes of the desktop's icon theme, and the screens that
 // README shows, from a scripted game without a console.
 //
-//   torvenhald-png icons DIR     DIR/NxN/apps/torvenhald.png
-//   torvenhald-png screens DIR   DIR/placement.png, DIR/battle.png
+//   torvenhald-pictures icons DIR     DIR/NxN/apps/torvenhald.png
+//   torvenhald-pictures screens DIR   DIR/placement.png, DIR/battle.png
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fleet/grids.h"
+#include "frontends/headless/headless_console.h"
+#include "frontends/pixels/icon.h"
+#include "frontends/pixels/renderer.h"
 #include "game/battle_loop.h"
-#include "screen/headless/headless_console.h"
-#include "screen/pixels/icon.h"
-#include "screen/pixels/renderer.h"
 #include "png_file.h"
 
 namespace {
@@ -28,7 +28,7 @@ bool WritePngAt(const std::filesystem::path& path, int width, int height,
                 const std::vector<std::uint32_t>& rgb) {
   std::filesystem::create_directories(path.parent_path());
   if (WritePng(path.c_str(), width, height, rgb)) return true;
-  std::fprintf(stderr, "torvenhald-png: cannot write %s\n", path.c_str());
+  std::fprintf(stderr, "torvenhald-pictures: cannot write %s\n", path.c_str());
   return false;
 }
 
@@ -106,6 +106,6 @@ int main(int argc, char** argv) {
   const std::string what = argc == 3 ? argv[1] : "";
   if (what == "icons") return WriteIcons(argv[2]) ? 0 : 1;
   if (what == "screens") return WriteScreens(argv[2]) ? 0 : 1;
-  std::fprintf(stderr, "usage: torvenhald-png icons|screens DIR\n");
+  std::fprintf(stderr, "usage: torvenhald-pictures icons|screens DIR\n");
   return 2;
 }

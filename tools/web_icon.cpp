@@ -7,8 +7,8 @@
 // build needs no native tools.
 #include <cstdio>
 
+#include "frontends/pixels/icon.h"
 #include "png_file.h"
-#include "screen/pixels/icon.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

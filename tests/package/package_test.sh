@@ -1,6 +1,6 @@
 #!/bin/bash
 # The Debian package, built twice from copies of the source tree as a
-# packager builds it (tools/build_deb.sh): the two builds give the same bytes,
+# packager builds it (packaging/build_deb.sh): the two builds give the same bytes,
 # lintian finds no error and no warning, and the package holds the game, its
 # files and its control fields as they should be. Only when asked (CI set, or
 # TORVENHALD_TEST_INSTALL=1), and as root, it also installs the package,
@@ -19,7 +19,7 @@ trap cleanup EXIT
 # Two builds side by side, in directories of different names.
 jobs=$((($(nproc) + 1) / 2))
 for build in one second-build; do
-  DEB_BUILD_OPTIONS="parallel=$jobs" "$source/tools/build_deb.sh" "$work/$build" \
+  DEB_BUILD_OPTIONS="parallel=$jobs" "$source/packaging/build_deb.sh" "$work/$build" \
     >"$work/$build.log" 2>&1 &
 done
 wait

@@ -2,7 +2,7 @@
 //
 //   node web_test.mjs CASE SITE PICTURES [SCREENSHOT]
 //
-// SITE: the folder that make web writes; PICTURES: what torvenhald-pictures
+// SITE: the folder that make web writes; PICTURES: what torvenhald-test-pictures
 // wrote (the font sheet, the expected board in placement and in battle).
 // CASE is one of the cases below; `screenshot` writes the page of a battle
 // in progress as a PNG to SCREENSHOT, for the README.

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "expected_screens.h"
+#include "frontends/pixels/font_table.h"
+#include "frontends/pixels/renderer.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
-#include "screen/pixels/font_table.h"
-#include "screen/pixels/renderer.h"
 #include "x_window.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "screen/pixels/icon.h"
+#include "frontends/pixels/icon.h"
 
 #include <memory>
 
+#include "frontends/pixels/renderer.h"
 #include "screen/drawing.h"
-#include "screen/pixels/renderer.h"
 
 std::vector<std::uint32_t> RenderIcon(int size) {
   auto screen = std::make_unique<ScreenModel>();

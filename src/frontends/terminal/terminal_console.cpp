@@ -29,10 +29,10 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/terminal/input_decoder.h"
+#include "frontends/terminal/terminal_console.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
-#include "screen/terminal/input_decoder.h"
-#include "screen/terminal/terminal_console.h"
 
 bool MouseReporting = true;
 

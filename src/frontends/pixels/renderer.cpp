@@ -1,9 +1,9 @@
-#include "screen/pixels/renderer.h"
+#include "frontends/pixels/renderer.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "screen/pixels/font_table.h"
+#include "frontends/pixels/font_table.h"
 
 const std::uint32_t PaletteRgb[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,

@@ -1,4 +1,4 @@
-#include "screen/web/browser_keys.h"
+#include "frontends/web/browser_keys.h"
 
 namespace {
 

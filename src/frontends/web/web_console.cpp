@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <string>
 
+#include "frontends/pixels/renderer.h"
+#include "frontends/web/browser_keys.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
-#include "screen/pixels/renderer.h"
-#include "screen/web/browser_keys.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screen/headless/headless_console.h"
+#include "frontends/headless/headless_console.h"
 
 HeadlessConsole Headless;
 

@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/pixels/icon.h"
+#include "frontends/pixels/renderer.h"
+#include "frontends/window/window_input.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
-#include "screen/pixels/icon.h"
-#include "screen/pixels/renderer.h"
-#include "screen/window/window_input.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "frontends/pixels/renderer.h"
 #include "screen/input_queue.h"
-#include "screen/pixels/renderer.h"
 
 enum class KeyMeaning : std::uint8_t { Nothing, GameKey, ToggleFullScreen };
 

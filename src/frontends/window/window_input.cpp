@@ -1,4 +1,4 @@
-#include "screen/window/window_input.h"
+#include "frontends/window/window_input.h"
 
 #include <SDL_mouse.h>
 

@@ -3,7 +3,7 @@
 # package in debian/: `dpkg-buildpackage -us -uc -b` in a copy of this tree,
 # so that the checkout stays clean and builds can run side by side. The .deb,
 # .buildinfo and .changes files land in OUT.
-# Usage: tools/build_deb.sh OUT   (DEB_BUILD_OPTIONS as dpkg-buildpackage reads it)
+# Usage: packaging/build_deb.sh OUT   (DEB_BUILD_OPTIONS as dpkg-buildpackage reads it)
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"

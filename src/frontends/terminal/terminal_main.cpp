@@ -1,8 +1,8 @@
 // The game in a terminal.
+#include "frontends/terminal/terminal_console.h"
 #include "game/battle_loop.h"
 #include "game/options.h"
 #include "screen/drawing.h"
-#include "screen/terminal/terminal_console.h"
 
 int main(int argc, char** argv) {
   const OptionsResult options = ParseOptions(argc, argv, "torvenhald", true);

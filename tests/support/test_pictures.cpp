@@ -1,7 +1,7 @@
-// torvenhald-pictures: what the pixel screen must show, from the renderer
+// torvenhald-test-pictures: what the pixel screen must show, from the renderer
 // and a headless game, for the tests of the front ends that draw pixels.
 //
-//   torvenhald-pictures DIR
+//   torvenhald-test-pictures DIR
 //
 // writes into DIR, as binary PPM (P6) pictures of 320 x 200 and PGM (P5)
 // masks (255 where the screen is fixed, 0 where it may differ):
@@ -19,9 +19,9 @@
 #include <string>
 
 #include "expected_screens.h"
+#include "frontends/pixels/renderer.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
-#include "screen/pixels/renderer.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void MaskVaryingCells(ExpectedScreen which) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fputs("usage: torvenhald-pictures DIR\n", stderr);
+    std::fputs("usage: torvenhald-test-pictures DIR\n", stderr);
     return 2;
   }
   const std::string dir = argv[1];
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   written = written && WritePicture(dir + "/battle.ppm") && WriteMask(dir + "/battle-mask.pgm");
 
   if (!written) {
-    std::fprintf(stderr, "torvenhald-pictures: cannot write into %s\n", dir.c_str());
+    std::fprintf(stderr, "torvenhald-test-pictures: cannot write into %s\n", dir.c_str());
     return 1;
   }
   return 0;

@@ -1,9 +1,9 @@
 #include "expected_screens.h"
 
 #include "fleet/grids.h"
+#include "frontends/headless/headless_console.h"
 #include "game/battle_loop.h"
 #include "screen/drawing.h"
-#include "screen/headless/headless_console.h"
 
 void PlayToScreen(ExpectedScreen which) {
   EraseRecords();

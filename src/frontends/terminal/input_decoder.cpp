@@ -1,4 +1,4 @@
-#include "screen/terminal/input_decoder.h"
+#include "frontends/terminal/input_decoder.h"
 
 #include <algorithm>
 
