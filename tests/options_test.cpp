@@ -120,7 +120,7 @@ class Acting : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(Acting, PrintsWhereItBelongsAndGivesTheStatus) {
   const StatusCase& c = GetParam();
   const OptionsResult result{c.action, {false, true},
-                             c.action == OptionsAction::Play ? "" : "text\n"};
+                             c.action == OptionsAction::Play ? "" : "text\n", "torvenhald"};
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(ActOnOptions(result), c.status);

@@ -1,6 +1,8 @@
 #include "game/options.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #ifndef TORVENHALD_VERSION
@@ -12,7 +14,7 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
   const std::string usageLine =
       "usage: " + program + " [--calm]" + (offersNoMouse ? " [--no-mouse]" : "") +
       " [--help] [--version]";
-  OptionsResult result{OptionsAction::Play, {false, true}, ""};
+  OptionsResult result{OptionsAction::Play, {false, true}, "", program};
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
@@ -50,7 +52,13 @@ int ActOnOptions(const OptionsResult& result) {
       return -1;
     case OptionsAction::Help:
     case OptionsAction::Version:
-      std::fputs(result.message.c_str(), stdout);
+      // Flushed here: at exit a failed write would go unnoticed, and a help
+      // text that never arrived is no success.
+      if (std::fputs(result.message.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n",
+                     result.program.c_str(), std::strerror(errno));
+        return 1;
+      }
       return 0;
     case OptionsAction::Refuse:
       std::fputs(result.message.c_str(), stderr);

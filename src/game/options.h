@@ -15,6 +15,7 @@ struct OptionsResult {
   OptionsAction action;
   Options options;
   std::string message;  // the text for Help, Version or Refuse
+  std::string program;  // for ActOnOptions' own message
 };
 
 // program: the name the front end is installed as; offersNoMouse: whether it
@@ -23,6 +24,7 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
                            const std::string& program, bool offersNoMouse);
 
 // Prints what the result asks for and returns the exit status, or -1 when
-// the game should start: Help and Version on standard output (0), Refuse as
+// the game should start: Help and Version on standard output (0, or 1 with a
+// line on standard error when standard output cannot take them), Refuse as
 // one line on standard error (2).
 int ActOnOptions(const OptionsResult& result);

@@ -2,8 +2,9 @@
 # The built game's command line, with no terminal at all: --help and
 # --version print on standard output and exit 0; any other argument gives one
 # line on standard error and exit 2, before the terminal is looked at; --calm
-# is taken, and the game goes on to find no terminal.
-# Usage: command_line_test.sh GAME VERSION
+# is taken, and the game goes on to find no terminal. Help or version that
+# standard output cannot take is an error, in the window game too when given.
+# Usage: command_line_test.sh GAME VERSION [WINDOW_GAME]
 set -u
 GAME=${1:?usage: $0 path/to/torvenhald version} VERSION=${2:?version}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-cli.XXXXXX")
@@ -46,6 +47,19 @@ done
 run --calm
 [ "$status" = 2 ] && [ "$err" = "torvenhald: standard input is not a terminal" ] ||
   fail "--calm without a terminal: status $status, stderr '$err'"
+
+# A full disk or a closed pipe: the text never arrived, so no success.
+for game in "$GAME" ${3:+"$3"}; do
+  name=$(basename "$game")
+  for option in --help --version; do
+    "$game" "$option" </dev/null >/dev/full 2>"$WORK/err"
+    status=$?
+    err=$(cat "$WORK/err")
+    [ "$status" = 1 ] || fail "$name $option >/dev/full: status $status, not 1"
+    [ "$(wc -l <"$WORK/err")" = 1 ] && [[ $err == "$name: cannot write to standard output: "* ]] ||
+      fail "$name $option >/dev/full: stderr is not one line naming the error: $err"
+  done
+done
 
 [ $failures = 0 ] && echo "command line: all checks passed"
 exit $((failures > 0))
