@@ -95,10 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
     ByName());
 
 TEST(WindowPointer, ButtonsAndCells) {
-  EXPECT_EQ(ActionOfButton(SDL_BUTTON_LEFT), PointerAction::Left);
-  EXPECT_EQ(ActionOfButton(SDL_BUTTON_MIDDLE), PointerAction::Middle);
-  EXPECT_EQ(ActionOfButton(SDL_BUTTON_RIGHT), PointerAction::Right);
-  EXPECT_EQ(ActionOfButton(SDL_BUTTON_X1), PointerAction::None);
+  EXPECT_EQ(ActionOfButton(SDL_BUTTON_LEFT, SDL_BUTTON_LEFT), PointerAction::Left);
+  EXPECT_EQ(ActionOfButton(SDL_BUTTON_MIDDLE, SDL_BUTTON_LEFT), PointerAction::Middle);
+  EXPECT_EQ(ActionOfButton(SDL_BUTTON_RIGHT, SDL_BUTTON_LEFT), PointerAction::Right);
+  EXPECT_EQ(ActionOfButton(SDL_BUTTON_X1, SDL_BUTTON_LEFT), PointerAction::None);
 
   // 1000 x 800: k 3, the picture at (20, 40).
   const Viewport v = FitViewport(1000, 800);

@@ -1,15 +1,27 @@
-// The game's whole contact with the machine.
+// The game's whole contact with the machine, and the contract of every
+// console that supplies it.
 //
 // The game draws, reads keys, draws random numbers and waits only through the
-// operations below. Every implementation keeps the same screen model: the
-// 40 x 25 character screen of the old machine, one code-page-437 character
-// code and one foreground colour per cell, one background colour for the
-// whole screen, and the text cursor. The drawing operations only change that
-// model (console.cpp); each implementation shows it in its own way.
+// operations below. Every console keeps the same screen model: the 40 x 25
+// character screen of the old machine, one code-page-437 character code and
+// one foreground colour per cell, one background colour for the whole
+// screen, and the text cursor. The drawing operations only change that model
+// (console.cpp); each console shows it in its own way, and only from its
+// waits and polls: the game's procedures never show anything themselves.
 //
-// Each implementation lives in a folder of its own under screen/ and is chosen
-// at link time: the terminal (ncursesw) in the game, the headless one in the
-// tests and tools.
+// Four consoles, each a library of its own under frontends/, chosen at link
+// time: the terminal (ncursesw), the window (SDL2), the page (Emscripten, on
+// a canvas) and the headless one of the tests, the simulator and the fuzzer.
+// The first three share frontends/common: the start from the command line,
+// the changed cells of the screen model, the pause unit, SetBackground and
+// the random generator; the window and the page share the pixel renderer.
+//
+// The game owns the loop and the console never calls it back: every loop of
+// the game that polls also waits, calling WaitUnits between two polls (the
+// blink of the cursor does, and so does every loop of the placement). The
+// page lives on that rule: its only chance to take the browser's events and
+// to show the screen is the wait, and a loop that only polled would freeze
+// it.
 #pragma once
 
 #include <cstdint>
@@ -115,18 +127,38 @@ inline void PutText(std::string_view text) {
 void PutLine(std::string_view text);
 void PutNumber3(std::int16_t n);
 
-// Machine services: each implementation has its own.
+// Machine services: what each console must do.
+//
+// Called once, before anything is drawn: takes the machine (the terminal, a
+// window, the page's canvas), with an empty input queue, and makes the
+// screen model blank (ResetScreenModel). A console that cannot start ends
+// the program with one line on standard error and status 2, having drawn
+// nothing (RefuseToStart).
 void SetTextScreen();
+// The background of the whole screen model becomes `colour`; shown, like
+// everything drawn, at the next wait or poll. The real consoles share
+// frontends/common's; the headless one also logs it.
 void SetBackground(std::int16_t colour);
-// Never waits: "" when no key is waiting, one character for an ordinary key,
-// a NUL and the scan code for an extended key. Oldest entry first. Pointer
-// events wait in the same queue: taking one gives "" and sets Pointer.
+// Never waits for a key: shows what changed in the screen model, takes the
+// events that have arrived (a quit signal may end the program here, as in
+// WaitUnits), then gives the oldest entry of the input queue: "" when nothing is waiting, one character for an
+// ordinary key, a NUL and the scan code for an extended key. Pointer events
+// wait in the same queue: taking one gives "" and sets Pointer.
 std::string PollKey();
-// Uniform in [0, 1); never 1.
+// Uniform in [0, 1); never 1. The same numbers from the same seed.
 float NextRandom();
+// A seed that differs from run to run; the headless console keeps the one it
+// was given, so that its runs repeat.
 void SeedRandomFromClock();
-// Waits n units of the game's pause, n >= 1: the one wait behind Pause.
+// Waits n units of the game's pause, n >= 1, 25 ms each on a real clock
+// (PauseUnit): the one wait behind Pause, and the only place where time
+// passes. Shows what changed, keeps taking events into the queue (a quit
+// signal, a closed window or terminal ends the program from here), and
+// returns once the time is up. While the terminal is too small to show the
+// board, the game's time stands still, here and in PollKey.
 void WaitUnits(std::int16_t n);
+// Gives the machine back as it was (the terminal's modes, the mouse) and
+// ends the program with status 0.
 [[noreturn]] void EndProgram();
 
 // 1 to n, uniformly: floor(NextRandom x n) + 1.

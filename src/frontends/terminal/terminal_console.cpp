@@ -22,27 +22,22 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/front_end.h"
+#include "frontends/common/screen_changes.h"
 #include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_console.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
 
-bool MouseReporting = true;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// One unit of Pause: the blink of the cursor (5 units shown, 5 hidden) then
-// runs about four times a second.
-constexpr auto PauseUnit = std::chrono::milliseconds(25);
 // The smallest terminal that shows the board: rows 24 and 25 are blank.
 constexpr int MinRows = 23;
 constexpr int MinCols = ScreenCols;
@@ -156,9 +151,10 @@ struct TerminalState {
   int top;
   int left;
   bool tooSmall;
-  bool repaintAll;                       // the terminal needs every cell
-  ScreenCell shown[ScreenRows][ScreenCols];  // what the terminal shows
-  std::uint8_t shownBackground;
+  bool messageDue;   // the terminal, too small, still needs its message
+  ShownScreen shown;
+  // Whether the terminal reports the mouse to the game (--no-mouse).
+  bool mouseReporting = true;
 
   InputQueue queue;
   InputDecoder decoder;
@@ -211,7 +207,6 @@ extern "C" void RestoreAndCrash(int signal) {
   raise(signal);
 }
 
-constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGQUIT,
                                 SIGILL, SIGTRAP, SIGSYS};
 
@@ -233,11 +228,6 @@ void InstallHandlers() {
 }
 
 // ---- Starting ------------------------------------------------------------------
-
-[[noreturn]] void RefuseToStart(const std::string& why) {
-  std::fprintf(stderr, "torvenhald: %s\n", why.c_str());
-  std::exit(2);
-}
 
 // A terminfo string without its padding ("$<5>"), which is for the old
 // terminals' timing and would print as text.
@@ -268,11 +258,11 @@ void WriteBytes(const char* text) {
 // Mouse reporting goes with the terminal's other modes: on while the game
 // has the terminal, off whenever the shell gets it back.
 void StartMouse() {
-  if (MouseReporting) WriteBytes(MouseOn);
+  if (Term.mouseReporting) WriteBytes(MouseOn);
 }
 
 void StopMouse() {
-  if (MouseReporting) WriteBytes(MouseOff);
+  if (Term.mouseReporting) WriteBytes(MouseOff);
 }
 
 // Checks that the game has a terminal it can draw on, before anything is
@@ -340,7 +330,7 @@ void StartCurses() {
   def_prog_mode();
 
   RestoreLength = 0;
-  if (MouseReporting) AppendBytes(MouseOff);
+  if (Term.mouseReporting) AppendBytes(MouseOff);
   for (const char* name : {"sgr0", "op", "rmkx", "cnorm", "rmcup"}) AppendCapability(name);
   Term.decoder.known.clear();
   for (const TerminfoKey& key : TerminfoKeys) {
@@ -361,7 +351,8 @@ void FitToTerminal() {
   Term.left = (COLS - ScreenCols * Term.cellWidth) / 2;
   if (Term.left < 0) Term.left = 0;
   Term.decoder.shape = {Term.cellWidth, Term.top, Term.left};
-  Term.repaintAll = true;
+  Term.messageDue = true;
+  Term.shown.stale = true;
 }
 
 void TakeNewSize() {
@@ -452,33 +443,22 @@ void DrawTooSmall() {
   }
 }
 
-// Brings the terminal up to date with the screen model.
+// Brings the terminal up to date with the screen model. A span may hold
+// cells that did not change: ncurses sends only what differs.
 void ShowScreen() {
   if (Term.tooSmall) {
-    if (!Term.repaintAll) return;
+    if (!Term.messageDue) return;
     DrawTooSmall();
-  } else if (Term.repaintAll || Screen.background != Term.shownBackground) {
-    FillTerminal(LookOf(White, Screen.background));
-    for (int r = 0; r < ScreenRows; ++r)
-      for (int c = 0; c < ScreenCols; ++c) DrawCell(r, c);
+    Term.messageDue = false;
   } else {
-    bool changed = false;
-    for (int r = 0; r < ScreenRows; ++r)
-      for (int c = 0; c < ScreenCols; ++c) {
-        const ScreenCell& now = Screen.cells[r][c];
-        const ScreenCell& before = Term.shown[r][c];
-        if (now.glyph != before.glyph || now.foreground != before.foreground) {
-          DrawCell(r, c);
-          changed = true;
-        }
-      }
-    if (!changed) return;
+    const ScreenChanges changes = TakeChanges(Term.shown);
+    if (changes.count == 0) return;
+    if (changes.whole) FillTerminal(LookOf(White, Screen.background));
+    for (int i = 0; i < changes.count; ++i) {
+      const CellSpan& span = changes.spans[i];
+      for (int c = span.col; c < span.col + span.cols; ++c) DrawCell(span.row, c);
+    }
   }
-  if (!Term.tooSmall) {
-    std::memcpy(Term.shown, Screen.cells, sizeof Term.shown);
-    Term.shownBackground = Screen.background;
-  }
-  Term.repaintAll = false;
   wnoutrefresh(stdscr);
   doupdate();
 }
@@ -492,15 +472,10 @@ void LeaveCurses() {
   endwin();
 }
 
-[[noreturn]] void EndBySignal(int signal) {
+// The terminal back to the shell, then the end the signal asks for.
+[[noreturn]] void QuitBySignal(int signal) {
   LeaveCurses();
-  Handle(signal, SIG_DFL, 0);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-  std::_Exit(128 + signal);
+  EndBySignal(signal);
 }
 
 // Ctrl-Z: the terminal back to the shell, then stop; on `fg`, everything is
@@ -518,7 +493,7 @@ void Suspend() {
 }
 
 void ActOnSignals() {
-  if (QuitSignal != 0) EndBySignal(QuitSignal);
+  if (QuitSignal != 0) QuitBySignal(QuitSignal);
   if (SuspendWanted != 0) Suspend();
   if (Resized != 0) {
     Resized = 0;
@@ -547,7 +522,7 @@ void QueueDecoded(std::int64_t nowMs) {
 }
 
 // The terminal is gone: end as if it had hung up.
-[[noreturn]] void TerminalGone() { EndBySignal(SIGHUP); }
+[[noreturn]] void TerminalGone() { QuitBySignal(SIGHUP); }
 
 void ReadKeys() {
   char bytes[4096];
@@ -606,7 +581,11 @@ void RunTerminalUntil(Clock::time_point until) {
   }
 }
 
+void TakeOptions(const Options& options) { Term.mouseReporting = options.mouse; }
+
 }  // namespace
+
+const FrontEnd TerminalFrontEnd = {"torvenhald", true, TakeOptions};
 
 void SetTextScreen() {
   std::setlocale(LC_ALL, "");
@@ -619,11 +598,7 @@ void SetTextScreen() {
   Term.queue = {};
   Term.decoder.lastBytesMs = NowMs();
   ResetScreenModel();
-  Term.shownBackground = 0xFF;
-}
-
-void SetBackground(std::int16_t colour) {
-  Screen.background = static_cast<std::uint8_t>(colour);
+  Term.shown.stale = true;
 }
 
 std::string PollKey() {

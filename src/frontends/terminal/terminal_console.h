@@ -1,7 +1,8 @@
-// What the terminal console offers beyond the console operations, set by the
-// game's entry point before the game starts.
+// The terminal console as its main starts it.
 #pragma once
 
-// Whether the terminal reports the mouse to the game; off, the mouse keeps
-// the terminal's own selection of text.
-extern bool MouseReporting;
+#include "frontends/common/front_end.h"
+
+// torvenhald, which takes --no-mouse: off, the mouse keeps the terminal's own
+// selection of text.
+extern const FrontEnd TerminalFrontEnd;

@@ -1,5 +1,7 @@
 #include "frontends/web/browser_keys.h"
 
+#include "frontends/pixels/input.h"
+
 namespace {
 
 struct NamedKey {
@@ -28,14 +30,6 @@ bool MachineKeyOf(const BrowserKey& event, Key& key) {
       key = named.key;
       return true;
     }
-  // A typed character: KeyboardEvent.key holds it in UTF-8, so one byte is
-  // printable ASCII; the machine has no other characters for the game.
-  if (event.key.size() == 1) {
-    const auto code = static_cast<unsigned char>(event.key[0]);
-    if (code >= 0x20 && code <= 0x7E) {
-      key = {code, false};
-      return true;
-    }
-  }
-  return false;
+  // A typed character: KeyboardEvent.key holds it in UTF-8.
+  return KeyOfText(event.key, key);
 }

@@ -15,22 +15,23 @@
 #include <cstdint>
 #include <string>
 
+#include "frontends/common/front_end.h"
+#include "frontends/common/screen_changes.h"
+#include "frontends/pixels/input.h"
 #include "frontends/pixels/renderer.h"
 #include "frontends/web/browser_keys.h"
+#include "frontends/web/web_console.h"
 #include "screen/console.h"
+#include "screen/drawing.h"
 #include "screen/input_queue.h"
 
 namespace {
 
-// One unit of Pause, as in the terminal and the window: a blink of 5 units
-// shown and 5 hidden then runs four times a second.
-constexpr int PauseUnitMs = 25;
 constexpr const char* CanvasSelector = "#screen";
 
 struct WebState {
   InputQueue input;
-  ScreenModel shown;  // what the canvas shows
-  bool anyShown;
+  ShownScreen shown;
   Picture picture;
   std::uint8_t rgba[PixelHeight][PixelWidth][4];  // the picture as a canvas takes it
   Viewport viewport;  // where the picture stands, in device pixels of the page's area
@@ -83,49 +84,30 @@ void LayOut() {
   PlaceCanvas(Web.viewport.x, Web.viewport.y, Web.viewport.width, Web.viewport.height);
 }
 
-// The cells whose picture changed since the canvas was drawn, as a
-// rectangle of cells; all of them when the background changed. Only the
-// cells and the background make the picture: the text cursor is not shown on
-// the machine's screen.
-struct CellRect {
-  int top, left, bottom, right;  // 0-based, inclusive; empty when top > bottom
-};
-
-CellRect ChangedCells() {
-  if (!Web.anyShown || Web.shown.background != Screen.background)
-    return {0, 0, ScreenRows - 1, ScreenCols - 1};
-  CellRect changed{ScreenRows, ScreenCols, -1, -1};
-  for (int row = 0; row < ScreenRows; ++row)
-    for (int col = 0; col < ScreenCols; ++col) {
-      const ScreenCell& now = Screen.cells[row][col];
-      const ScreenCell& shown = Web.shown.cells[row][col];
-      if (now.glyph == shown.glyph && now.foreground == shown.foreground) continue;
-      changed.top = std::min(changed.top, row);
-      changed.left = std::min(changed.left, col);
-      changed.bottom = std::max(changed.bottom, row);
-      changed.right = std::max(changed.right, col);
-    }
-  return changed;
-}
-
+// The changed spans into the canvas's pixels, then the rectangle around
+// them to the canvas in one piece: the page sees each picture whole.
 void Present() {
-  const CellRect changed = ChangedCells();
-  if (changed.top > changed.bottom) return;
-  Web.shown = Screen;
-  Web.anyShown = true;
+  const ScreenChanges changes = TakeChanges(Web.shown);
+  if (changes.count == 0) return;
   RenderScreen(Screen, Web.picture);
-  const int x0 = changed.left * 8, x1 = (changed.right + 1) * 8;
-  const int y0 = changed.top * 8, y1 = (changed.bottom + 1) * 8;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const std::uint32_t rgb = Web.picture.pixels[y][x];
-      std::uint8_t* out = Web.rgba[y][x];
-      out[0] = static_cast<std::uint8_t>(rgb >> 16);
-      out[1] = static_cast<std::uint8_t>(rgb >> 8);
-      out[2] = static_cast<std::uint8_t>(rgb);
-      out[3] = 0xFF;
-    }
-  ShowRgba(&Web.rgba[0][0][0], x0, y0, x1 - x0, y1 - y0);
+  int left = ScreenCols, right = 0;
+  for (int i = 0; i < changes.count; ++i) {
+    const CellSpan& span = changes.spans[i];
+    left = std::min(left, span.col);
+    right = std::max(right, span.col + span.cols);
+    for (int y = span.row * 8; y < span.row * 8 + 8; ++y)
+      for (int x = span.col * 8; x < (span.col + span.cols) * 8; ++x) {
+        const std::uint32_t rgb = Web.picture.pixels[y][x];
+        std::uint8_t* out = Web.rgba[y][x];
+        out[0] = static_cast<std::uint8_t>(rgb >> 16);
+        out[1] = static_cast<std::uint8_t>(rgb >> 8);
+        out[2] = static_cast<std::uint8_t>(rgb);
+        out[3] = 0xFF;
+      }
+  }
+  const int top = changes.spans[0].row;
+  const int bottom = changes.spans[changes.count - 1].row + 1;
+  ShowRgba(&Web.rgba[0][0][0], left * 8, top * 8, (right - left) * 8, (bottom - top) * 8);
 }
 
 std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now()); }
@@ -151,18 +133,9 @@ void QueuePointerAt(PointerAction action, double canvasX, double canvasY) {
   if (CellAt(Web.viewport, px, py, row, col)) QueuePointer(Web.input, {action, row, col});
 }
 
-PointerAction ActionOfButton(unsigned short button) {
-  switch (button) {
-    case 0: return PointerAction::Left;
-    case 1: return PointerAction::Middle;
-    case 2: return PointerAction::Right;
-    default: return PointerAction::None;
-  }
-}
-
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
   const PointerAction action =
-      type == EMSCRIPTEN_EVENT_MOUSEMOVE ? PointerAction::Move : ActionOfButton(event->button);
+      type == EMSCRIPTEN_EVENT_MOUSEMOVE ? PointerAction::Move : ActionOfButton(event->button, 0);
   if (action == PointerAction::None) return EM_FALSE;
   QueuePointerAt(action, event->targetX, event->targetY);
   return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
@@ -206,18 +179,18 @@ void ListenToPage() {
 
 }  // namespace
 
-// ---- The console operations ----------------------------------------------------
+// ---- The page's start and the console operations ---------------------------------
+
+const FrontEnd PageFrontEnd = {"torvenhald", false, nullptr};
+
+EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { CalmMode = calm != 0; }
 
 void SetTextScreen() {
   Web.input = {};
-  Web.anyShown = false;
+  Web.shown.stale = true;
   ResetScreenModel();
   LayOut();
   ListenToPage();
-}
-
-void SetBackground(std::int16_t colour) {
-  Screen.background = static_cast<std::uint8_t>(colour);
 }
 
 std::string PollKey() {
@@ -227,7 +200,7 @@ std::string PollKey() {
 
 void WaitUnits(std::int16_t n) {
   Present();
-  emscripten_sleep(static_cast<unsigned>(n * PauseUnitMs));
+  emscripten_sleep(static_cast<unsigned>(n * PauseUnit.count()));
 }
 
 void EndProgram() {

@@ -12,15 +12,18 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "frontends/common/front_end.h"
+#include "frontends/common/screen_changes.h"
 #include "frontends/pixels/icon.h"
+#include "frontends/pixels/input.h"
 #include "frontends/pixels/renderer.h"
+#include "frontends/window/window_console.h"
 #include "frontends/window/window_input.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
@@ -29,9 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One unit of Pause, as in the terminal: the cursor blinks four times a
-// second.
-constexpr auto PauseUnit = std::chrono::milliseconds(25);
 // The scale the window opens at.
 constexpr int OpeningScale = 3;
 
@@ -40,8 +40,7 @@ struct WindowState {
   SDL_Surface* canvas;   // the window's own surface; null after a resize
   SDL_Surface* staging;  // 32-bit pixels when the window's are not
   Viewport viewport;
-  bool repaintAll;
-  ScreenModel shown;     // what the window shows
+  ShownScreen shown;
   Picture picture;
   InputQueue queue;
   PointerEvent lastMove;   // the cell the pointer was last seen over
@@ -51,12 +50,9 @@ struct WindowState {
 
 WindowState Win;
 
-constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-[[noreturn]] void RefuseToStart(const std::string& why) {
-  std::fprintf(stderr, "torvenhald-sdl: %s\n", why.c_str());
+[[noreturn]] void RefuseToOpen(const std::string& why) {
   SDL_Quit();
-  std::exit(2);
+  RefuseToStart(why);
 }
 
 bool IsSet(const char* variable) {
@@ -80,8 +76,8 @@ void StartVideo() {
   ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) == 0) return;
   if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
-    RefuseToStart("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
-  RefuseToStart(std::string("cannot open a window: ") + SDL_GetError());
+    RefuseToOpen("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
+  RefuseToOpen(std::string("cannot open a window: ") + SDL_GetError());
 }
 
 // ---- Signals -----------------------------------------------------------------
@@ -113,18 +109,6 @@ void WatchQuitSignals() {
       SDL_PushEvent(&event);
     }
   }).detach();
-}
-
-// The program ends by the signal, as the terminal game does; the window goes
-// with it (see CloseWindow).
-[[noreturn]] void EndBySignal(int signal) {
-  std::signal(signal, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-  std::_Exit(128 + signal);
 }
 
 // The window goes with the program's connection to the display, not by
@@ -161,36 +145,21 @@ void Present() {
     Win.canvas = SDL_GetWindowSurface(Win.window);
     if (Win.canvas == nullptr) return;
     Win.viewport = FitViewport(Win.canvas->w, Win.canvas->h);
-    Win.repaintAll = true;
+    Win.shown.stale = true;
   }
-  const bool all = Win.repaintAll || Screen.background != Win.shown.background;
-  // Per row, the changed cells from the first to the last.
-  struct Span {
-    int row, col, cols;
-  };
-  Span spans[ScreenRows];
+  const ScreenChanges changes = TakeChanges(Win.shown);
+  if (changes.count == 0) return;
+  const bool all = changes.whole;
   SDL_Rect rects[ScreenRows];
-  int count = 0;
-  for (int r = 0; r < ScreenRows && !all; ++r) {
-    int first = -1, last = -1;
-    for (int c = 0; c < ScreenCols; ++c) {
-      const ScreenCell& now = Screen.cells[r][c];
-      const ScreenCell& before = Win.shown.cells[r][c];
-      if (now.glyph != before.glyph || now.foreground != before.foreground) {
-        if (first < 0) first = c;
-        last = c;
-      }
-    }
-    if (first < 0) continue;
-    spans[count] = {r, first, last - first + 1};
-    rects[count] = CellsRect(r, first, last - first + 1);
-    ++count;
-  }
-  if (!all && count == 0) return;
+  for (int i = 0; i < changes.count; ++i)
+    rects[i] = CellsRect(changes.spans[i].row, changes.spans[i].col, changes.spans[i].cols);
 
   RenderScreen(Screen, Win.picture);
   SDL_Surface* surface = DrawingSurface();
-  if (surface == nullptr) return;
+  if (surface == nullptr) {
+    Win.shown.stale = true;
+    return;
+  }
   const SDL_PixelFormat* f = surface->format;
   const PixelFormat format = {f->Rshift, f->Gshift, f->Bshift, f->Amask};
   const Viewport& v = Win.viewport;
@@ -203,18 +172,17 @@ void Present() {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     if (fits) ScaleCells(Win.picture, v, format, pixels, pitch, 0, 0, ScreenRows, ScreenCols);
   } else if (fits) {
-    for (int i = 0; i < count; ++i)
-      ScaleCells(Win.picture, v, format, pixels, pitch, spans[i].row, spans[i].col, 1, spans[i].cols);
+    for (int i = 0; i < changes.count; ++i) {
+      const CellSpan& span = changes.spans[i];
+      ScaleCells(Win.picture, v, format, pixels, pitch, span.row, span.col, 1, span.cols);
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (surface != Win.canvas) SDL_BlitSurface(surface, nullptr, Win.canvas, nullptr);
   if (all)
     SDL_UpdateWindowSurface(Win.window);
   else
-    SDL_UpdateWindowSurfaceRects(Win.window, rects, count);
-  std::memcpy(Win.shown.cells, Screen.cells, sizeof Win.shown.cells);
-  Win.shown.background = Screen.background;
-  Win.repaintAll = false;
+    SDL_UpdateWindowSurfaceRects(Win.window, rects, changes.count);
 }
 
 // The game's icon for the window's frame and the task bar.
@@ -255,7 +223,7 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) CloseWindow();
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Win.canvas = nullptr;
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Win.repaintAll = true;
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Win.shown.stale = true;
       return;
     case SDL_KEYDOWN: {
       const bool repeat = event.key.repeat != 0;
@@ -277,7 +245,8 @@ void HandleEvent(const SDL_Event& event) {
       QueueMouse(PointerAction::Move, event.motion.x, event.motion.y);
       return;
     case SDL_MOUSEBUTTONDOWN:
-      QueueMouse(ActionOfButton(event.button.button), event.button.x, event.button.y);
+      QueueMouse(ActionOfButton(event.button.button, SDL_BUTTON_LEFT), event.button.x,
+                 event.button.y);
       return;
     case SDL_MOUSEWHEEL: {
       if (event.wheel.y == 0) return;
@@ -312,6 +281,8 @@ void RunWindowUntil(Clock::time_point until) {
 
 }  // namespace
 
+const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, nullptr};
+
 void SetTextScreen() {
   BlockQuitSignals();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -325,7 +296,7 @@ void SetTextScreen() {
   Win.window = SDL_CreateWindow("TORVENHALD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 PixelWidth * OpeningScale, PixelHeight * 6 / 5 * OpeningScale,
                                 SDL_WINDOW_RESIZABLE);
-  if (Win.window == nullptr) RefuseToStart(std::string("cannot open a window: ") + SDL_GetError());
+  if (Win.window == nullptr) RefuseToOpen(std::string("cannot open a window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(Win.window, PixelWidth, PixelHeight * 6 / 5);
   SetWindowIcon();
   Win.signalEvent = SDL_RegisterEvents(1);
@@ -334,11 +305,7 @@ void SetTextScreen() {
   Win.queue = {};
   Win.lastMove = {};
   ResetScreenModel();
-  Win.repaintAll = true;
-}
-
-void SetBackground(std::int16_t colour) {
-  Screen.background = static_cast<std::uint8_t>(colour);
+  Win.shown.stale = true;
 }
 
 std::string PollKey() {

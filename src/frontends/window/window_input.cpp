@@ -1,7 +1,5 @@
 #include "frontends/window/window_input.h"
 
-#include <SDL_mouse.h>
-
 namespace {
 
 constexpr KeyPress Nothing = {KeyMeaning::Nothing, {0, false}};
@@ -38,22 +36,6 @@ KeyPress MeaningOfKeyDown(SDL_Scancode scancode, std::uint16_t modifiers) {
     case SDL_SCANCODE_KP_2: return keypadMoves ? Game(KeyDown, true) : Nothing;
     case SDL_SCANCODE_KP_1: return keypadMoves ? Game(KeyEnd, true) : Nothing;
     default: return Nothing;
-  }
-}
-
-bool KeyOfText(const char* utf8, Key& key) {
-  const auto c = static_cast<unsigned char>(utf8[0]);
-  if (c < 0x20 || c > 0x7E || utf8[1] != '\0') return false;
-  key = {c, false};
-  return true;
-}
-
-PointerAction ActionOfButton(std::uint8_t button) {
-  switch (button) {
-    case SDL_BUTTON_LEFT: return PointerAction::Left;
-    case SDL_BUTTON_MIDDLE: return PointerAction::Middle;
-    case SDL_BUTTON_RIGHT: return PointerAction::Right;
-    default: return PointerAction::None;
   }
 }
 

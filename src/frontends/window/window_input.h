@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "frontends/pixels/input.h"
 #include "frontends/pixels/renderer.h"
 #include "screen/input_queue.h"
 
@@ -22,13 +23,6 @@ struct KeyPress {
 // come as typed text instead (KeyOfText), so that capital H, K, M, P and O
 // reach the game as themselves.
 KeyPress MeaningOfKeyDown(SDL_Scancode scancode, std::uint16_t modifiers);
-
-// Typed text: a printable ASCII character is its own key; false for anything
-// else.
-bool KeyOfText(const char* utf8, Key& key);
-
-// The button of a press as a pointer action; None for the others.
-PointerAction ActionOfButton(std::uint8_t button);
 
 // A pointer event at the window pixel (x, y); false outside the picture.
 bool PointerAt(const Viewport& viewport, PointerAction action, int x, int y,

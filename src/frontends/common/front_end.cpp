@@ -1,0 +1,47 @@
+#include "frontends/common/front_end.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/battle_loop.h"
+#include "screen/console.h"
+#include "screen/drawing.h"
+
+// For RefuseToStart; the front end's own name once it has started.
+static const char* Program = "torvenhald";
+
+int PlayFromCommandLine(int argc, const char* const* argv, const FrontEnd& frontEnd) {
+  Program = frontEnd.program;
+  const OptionsResult result = ParseOptions(argc, argv, frontEnd.program, frontEnd.offersNoMouse);
+  const int status = ActOnOptions(result);
+  if (status >= 0) return status;
+  CalmMode = result.options.calm;
+  if (frontEnd.takeOptions != nullptr) frontEnd.takeOptions(result.options);
+  RunGame();
+}
+
+void RefuseToStart(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", Program, why.c_str());
+  std::exit(2);
+}
+
+void EndBySignal(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);
+}
+
+// The same for every console that shows the screen: the model changes, and
+// the next wait or poll shows it.
+void SetBackground(std::int16_t colour) {
+  Screen.background = static_cast<std::uint8_t>(colour);
+}

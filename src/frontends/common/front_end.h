@@ -1,0 +1,42 @@
+// What every front end with a real clock shares, written once: its start from
+// the command line, the pause unit, refusing to start, and ending by a quit
+// signal. A front end's main is one call of PlayFromCommandLine; its console
+// supplies only what is its own (screen/console.h says what that is).
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+#include "game/options.h"
+
+// One unit of Pause, in every front end: the blink of the cursor (5 units
+// shown, 5 hidden) then runs about four times a second.
+constexpr std::chrono::milliseconds PauseUnit(25);
+
+// The signals that end the game, as they end any program: Ctrl-C, a kill, a
+// hang-up.
+constexpr int QuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A front end as its start sees it.
+struct FrontEnd {
+  const char* program;  // the name it is installed as, in help, version and messages
+  bool offersNoMouse;   // takes --no-mouse
+  // What the console itself takes from the options, before the game opens
+  // it; null where it takes nothing.
+  void (*takeOptions)(const Options& options);
+};
+
+// The whole of a front end's main. Reads the command line; for --help,
+// --version or an argument it does not know, prints what it should and gives
+// the exit status. Otherwise hands the options to the game and the console,
+// once, and runs the game, which ends the program itself.
+int PlayFromCommandLine(int argc, const char* const* argv, const FrontEnd& frontEnd);
+
+// Ends the program, before the game has drawn anything, with one line on
+// standard error that names the program and says why, and status 2.
+[[noreturn]] void RefuseToStart(const std::string& why);
+
+// Ends the program by `signal` as its default action would, so that the
+// shell sees how it ended; for a signal that the program blocked or handled.
+[[noreturn]] void EndBySignal(int signal);

@@ -1,0 +1,12 @@
+// The page's console as its main starts it, and what the page's script calls.
+#pragma once
+
+#include <emscripten.h>
+
+#include "frontends/common/front_end.h"
+
+// The page passes --calm when the player has ticked the calm box.
+extern const FrontEnd PageFrontEnd;
+
+// The calm box changed during a game: the game's next shot takes it.
+extern "C" EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm);
