@@ -12,9 +12,10 @@
 // Four consoles, each a library of its own under frontends/, chosen at link
 // time: the terminal (ncursesw), the window (SDL2), the page (Emscripten, on
 // a canvas) and the headless one of the tests, the simulator and the fuzzer.
-// The first three share frontends/common: the start from the command line,
-// the changed cells of the screen model, the pause unit, SetBackground and
-// the random generator; the window and the page share the pixel renderer.
+// The first three share frontends/common (the start from the command line,
+// the pause unit, SetBackground, the random generator) and find what to draw
+// by TakeChanges (screen_changes.h); the window and the page share the pixel
+// renderer.
 //
 // The game owns the loop and the console never calls it back: every loop of
 // the game that polls also waits, calling WaitUnits between two polls (the

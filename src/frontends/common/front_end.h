@@ -1,7 +1,8 @@
 // What every front end with a real clock shares, written once: its start from
-// the command line, the pause unit, refusing to start, and ending by a quit
-// signal. A front end's main is one call of PlayFromCommandLine; its console
-// supplies only what is its own (screen/console.h says what that is).
+// the command line, the pause unit, refusing to start, ending by a quit
+// signal, and SetBackground. A front end's main is one call of
+// PlayFromCommandLine; its console supplies only what is its own
+// (screen/console.h says what that is).
 #pragma once
 
 #include <chrono>

@@ -29,11 +29,11 @@
 #include <vector>
 
 #include "frontends/common/front_end.h"
-#include "frontends/common/screen_changes.h"
 #include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_console.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
+#include "screen/screen_changes.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "frontends/common/front_end.h"
-#include "frontends/common/screen_changes.h"
 #include "frontends/pixels/input.h"
 #include "frontends/pixels/renderer.h"
 #include "frontends/web/browser_keys.h"
@@ -24,6 +23,7 @@
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/input_queue.h"
+#include "screen/screen_changes.h"
 
 namespace {
 

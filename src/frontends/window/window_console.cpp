@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "frontends/common/front_end.h"
-#include "frontends/common/screen_changes.h"
 #include "frontends/pixels/icon.h"
 #include "frontends/pixels/input.h"
 #include "frontends/pixels/renderer.h"
@@ -27,6 +26,7 @@
 #include "frontends/window/window_input.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
+#include "screen/screen_changes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frontends/common/screen_changes.h"
+#include "screen/screen_changes.h"
 
 #include <cstring>
 

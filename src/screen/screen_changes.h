@@ -1,6 +1,7 @@
 // The changed cells of the screen model, found once for every console that
 // shows it: each console keeps a ShownScreen and draws only the spans that
-// TakeChanges gives it.
+// TakeChanges gives it. Plain code on the screen model, so that it is tested
+// without a console.
 #pragma once
 
 #include <cstdint>
