@@ -30,7 +30,7 @@ std::vector<Span> EveryRow() {
 
 class Changes : public Fresh, public ::testing::WithParamInterface<ChangesCase> {};
 
-TEST_P(Changes, GiveEachChangedRowFromItsFirstChangeToItsLast) {
+TEST_P(Changes, SpanEachChangedRow) {
   const ChangesCase& c = GetParam();
   ShownScreen shown{};
   shown.stale = true;
