@@ -41,6 +41,8 @@ struct DecodeCase {
   std::string gives;
   TerminalShape shape = Wide;
   const std::vector<KnownSequence>* known = &Xterm;
+  // The wait after an Esc; most cases' times are set around ESCDELAY=25.
+  std::int64_t wait = 25;
 };
 
 std::string Named(const InputEntry& entry) {
@@ -73,6 +75,7 @@ TEST_P(Decoder, Gives) {
   InputDecoder decoder{};
   decoder.known = *c.known;
   decoder.shape = c.shape;
+  decoder.escapeWaitMs = c.wait;
   std::string gives;
   for (std::size_t i = 0; i < c.arrivals.size(); ++i) {
     const Arrival& a = c.arrivals[i];
@@ -176,7 +179,78 @@ INSTANTIATE_TEST_SUITE_P(
                    .gives = Words("M", 20) + " | move@1,1"},
         DecodeCase{.name = "EscTypedAfterABurst",
                    .arrivals = {{Times("M", 20), 0}, {"\x1b", 50}, {"", 100}},
-                   .gives = Words("M", 20) + " | | Esc"}),
+                   .gives = Words("M", 20) + " | | Esc"},
+        DecodeCase{.name = "EscThenAnArrowInOneRead",
+                   .arrivals = {{"\x1b\x1b[A", 0}},
+                   .gives = "Esc Up"},
+        DecodeCase{.name = "EscThenAKnownSequenceInOneRead",
+                   .arrivals = {{"\x1b\x1bOq", 0}},
+                   .gives = "Esc End",
+                   .known = &Odd},
+        DecodeCase{.name = "EscThenAStringInOneRead",
+                   .arrivals = {{"\x1b\x1b]0;HOMP\x07" "A", 0}},
+                   .gives = "Esc A"},
+        DecodeCase{.name = "EscEscThenAnArrowInOneRead",
+                   .arrivals = {{"\x1b\x1b\x1b[A", 0}, {"", 100}},
+                   .gives = "Esc Esc Up |"}),
+    ByName());
+
+// Bytes over a slow link, with the wait a terminal gets when ESCDELAY is not
+// set.
+INSTANTIATE_TEST_SUITE_P(
+    SlowLink, Decoder,
+    ::testing::Values(
+        DecodeCase{.name = "ArrowWithItsBytesApart",
+                   .arrivals = {{"\x1b", 0}, {"", 500}, {"[", 600}, {"", 1000}, {"A", 1599}},
+                   .gives = "| | | | Up",
+                   .wait = DefaultEscapeWaitMs},
+        DecodeCase{.name = "Ss3ArrowWithItsBytesApart",
+                   .arrivals = {{"\x1bO", 0}, {"C", 300}},
+                   .gives = "| Right",
+                   .wait = DefaultEscapeWaitMs},
+        DecodeCase{.name = "ReportWithItsLastByteLate",
+                   .arrivals = {{"\x1b[<35;20;10", 0}, {"", 30}, {"M", 30}},
+                   .gives = "| | move@10,10",
+                   .wait = DefaultEscapeWaitMs},
+        DecodeCase{.name = "LoneEscAfterTheWait",
+                   .arrivals = {{"\x1b", 0}, {"", 999}, {"", 1000}},
+                   .gives = "| | Esc",
+                   .wait = DefaultEscapeWaitMs},
+        DecodeCase{.name = "LoneEscAtOnceWithNoWait",
+                   .arrivals = {{"\x1b", 0}, {"[A", 0}},
+                   .gives = "Esc | [ A",
+                   .wait = 0},
+        DecodeCase{.name = "WaitOverBeforeTheNextBytesWereRead",
+                   .arrivals = {{"\x1b", 0}, {"[B", 40}},
+                   .gives = "| Esc [ B"}),
+    ByName());
+
+// What stops coming after the wait is cut off: neither it nor its rest, if
+// that comes within another wait, gives keys.
+INSTANTIATE_TEST_SUITE_P(
+    CutOff, Decoder,
+    ::testing::Values(
+        DecodeCase{.name = "TheRestOfAReport",
+                   .arrivals = {{"\x1b[<35;20;10", 0}, {"", 30}, {"M", 40}},
+                   .gives = "| |"},
+        DecodeCase{.name = "TheRestOfACsi",
+                   .arrivals = {{"\x1b[1;", 0}, {"", 25}, {"5H", 30}, {"P", 35}},
+                   .gives = "| | | P"},
+        DecodeCase{.name = "TheRestOfAnSs3",
+                   .arrivals = {{"\x1bO", 0}, {"", 30}, {"MK", 45}},
+                   .gives = "| | K"},
+        DecodeCase{.name = "TheRestOfAnOldReport",
+                   .arrivals = {{"\x1b[M ", 0}, {"", 30}, {"HP", 45}},
+                   .gives = "| |"},
+        DecodeCase{.name = "AKeyAfterAnotherWaitActs",
+                   .arrivals = {{"\x1b[<35;20", 0}, {"", 30}, {"", 49}, {"M", 50}},
+                   .gives = "| | | M"},
+        DecodeCase{.name = "AnArrowAfterACutOffSequence",
+                   .arrivals = {{"\x1b[1", 0}, {"", 30}, {"\x1b[C", 35}},
+                   .gives = "| | Right"},
+        DecodeCase{.name = "AnEscBeforeACutOffSequenceActs",
+                   .arrivals = {{"\x1b\x1b[<0;1", 0}, {"", 30}, {";1M", 40}},
+                   .gives = "| Esc |"}),
     ByName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DecodeCase{.name = "PartialSequencesAreDropped",
                    .arrivals = {{"\x1b[", 0}, {"", 30}, {"\x1b[1;", 40}, {"", 70},
-                                {"\x1bO", 80}, {"", 110}, {"A", 120}},
+                                {"\x1bO", 80}, {"", 110}, {"A", 130}},
                    .gives = "| | | | | | A"},
         DecodeCase{.name = "UnknownSequencesAreDropped",
                    .arrivals = {{"\x1b[15~\x1bOP\x1b[200~\x1b[I\x1b[1;5Q\x1b[?99z\x1b[[A\x1b[A", 0}},
@@ -273,23 +347,51 @@ INSTANTIATE_TEST_SUITE_P(
                    .gives = "| left@1,1"},
         DecodeCase{.name = "EscWaitingThenAReport",
                    .arrivals = {{"\x1b", 0}, {Sgr(35, 1, 1), 10}},
-                   .gives = "| Esc move@1,1"}),
+                   .gives = "| Esc move@1,1"},
+        DecodeCase{.name = "EscThenAReportInOneRead",
+                   .arrivals = {{"\x1b" + Sgr(35, 20, 10), 0}},
+                   .gives = "Esc move@10,10"},
+        DecodeCase{.name = "EscThenReportsInABurst",
+                   .arrivals = {{Sgr(35, 20, 10) + "\x1b" + Sgr(35, 21, 10) + Sgr(35, 23, 10), 0}},
+                   .gives = "move@10,10 Esc move@10,11 move@10,12"}),
     ByName());
 
 TEST(DecoderDeadline, OnlyWhileASequenceIsUnderWay) {
   InputDecoder decoder{};
   decoder.shape = Wide;
+  decoder.escapeWaitMs = DefaultEscapeWaitMs;
   std::vector<InputEntry> out;
   EXPECT_EQ(DecoderDeadline(decoder), -1);
   DecodeBytes(decoder, "\x1b[A", 1000, out);
   EXPECT_EQ(DecoderDeadline(decoder), -1);
   DecodeBytes(decoder, "\x1b", 2000, out);
-  EXPECT_EQ(DecoderDeadline(decoder), 2000 + EscapeWaitMs);
+  EXPECT_EQ(DecoderDeadline(decoder), 2000 + DefaultEscapeWaitMs);
   DecodeBytes(decoder, "]0;title", 2010, out);
-  EXPECT_EQ(DecoderDeadline(decoder), 2010 + EscapeWaitMs);
-  DecodeStall(decoder, 2010 + EscapeWaitMs, out);
+  EXPECT_EQ(DecoderDeadline(decoder), 2010 + DefaultEscapeWaitMs);
+  DecodeStall(decoder, 2010 + DefaultEscapeWaitMs, out);
   EXPECT_EQ(DecoderDeadline(decoder), -1);
   EXPECT_EQ(out.size(), 1u);
+  // A cut-off sequence waits one wait more for its rest.
+  DecodeBytes(decoder, "\x1b[1", 5000, out);
+  DecodeStall(decoder, 5000 + DefaultEscapeWaitMs, out);
+  EXPECT_EQ(DecoderDeadline(decoder), 5000 + 2 * DefaultEscapeWaitMs);
+  DecodeStall(decoder, 5000 + 2 * DefaultEscapeWaitMs, out);
+  EXPECT_EQ(DecoderDeadline(decoder), -1);
+  EXPECT_EQ(out.size(), 1u);
+}
+
+TEST(EscapeWaitOf, ReadsEscDelayAsCursesDoes) {
+  const struct {
+    const char* escDelay;
+    std::int64_t ms;
+  } cases[] = {{nullptr, DefaultEscapeWaitMs}, {"", DefaultEscapeWaitMs},
+               {"0", 0},                       {"25", 25},
+               {"0300", 300},                  {"1000", 1000},
+               {"99999999999999999999", MaxEscapeWaitMs},
+               {"-5", DefaultEscapeWaitMs},     {"10ms", DefaultEscapeWaitMs},
+               {" 10", DefaultEscapeWaitMs},    {"abc", DefaultEscapeWaitMs}};
+  for (const auto& c : cases)
+    EXPECT_EQ(EscapeWaitOf(c.escDelay), c.ms) << (c.escDelay ? c.escDelay : "unset");
 }
 
 }  // namespace

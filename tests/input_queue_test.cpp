@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle_loop.h"
 #include "test_support.h"
 
 namespace {
@@ -53,6 +54,7 @@ struct QueueCase {
   const char* name;
   std::vector<Step> steps;
   std::vector<std::string> taken;  // at each Take, then what is left
+  bool escActs = true;             // taken in the battle, not the placement
 };
 
 class Queue : public ::testing::TestWithParam<QueueCase> {};
@@ -70,11 +72,11 @@ TEST_P(Queue, GivesEntriesInOrder) {
         QueuePointer(queue, step.pointer);
         break;
       case Step::Take:
-        ASSERT_TRUE(TakeEntry(queue, entry)) << "nothing to take";
+        ASSERT_TRUE(TakeEntry(queue, entry, c.escActs)) << "nothing to take";
         taken.push_back(Shown(entry));
         break;
     }
-  while (TakeEntry(queue, entry)) taken.push_back(Shown(entry));
+  while (TakeEntry(queue, entry, c.escActs)) taken.push_back(Shown(entry));
   EXPECT_EQ(taken, c.taken);
   EXPECT_EQ(queue.count, 0);
 }
@@ -172,6 +174,21 @@ INSTANTIATE_TEST_SUITE_P(
         QueueCase{.name = "KeysAndPointerShareTheOrder",
                   .steps = {Typed(A, 0), Pointed(Left, 9, 27), Typed(B, 10), Typed(Esc, 20)},
                   .taken = {"\x1b", "a", "left@9,27", "b"}},
+        QueueCase{.name = "EscTakesItsTurnWhereItDoesNotAct",
+                  .steps = {Typed(A, 0), Typed(Esc, 10), Pointed(Left, 9, 27), Typed(B, 20)},
+                  .taken = {"a", "\x1b", "left@9,27", "b"},
+                  .escActs = false},
+        QueueCase{.name = "EscTypedFirstIsTakenFirstWhereItDoesNotAct",
+                  .steps = {Typed(Esc, 0), Typed(A, 10)},
+                  .taken = {"\x1b", "a"},
+                  .escActs = false},
+        QueueCase{.name = "EscIntoAFullQueueIsKeptWhereItDoesNotAct",
+                  .steps = Then(Distinct(16), {Typed(Esc, 5000)}),
+                  .taken = Then(Letters(0, 15), {"\x1b"}),
+                  .escActs = false},
+        QueueCase{.name = "TheOldestOfTwoEscsFirst",
+                  .steps = {Typed(A, 0), Typed(Esc, 10), Typed(B, 20), Typed(Esc, 100)},
+                  .taken = {"\x1b", "\x1b", "a", "b"}},
         QueueCase{.name = "AMoveReplacesTheLastEvenWhenFull",
                   .steps = Then(Distinct(15), {Pointed(Move, 1, 1), Pointed(Move, 2, 2)}),
                   .taken = Then(Letters(0, 15), {"move@2,2"})}),
@@ -188,7 +205,7 @@ TEST(HeldKey, StopsWithinOnePassOfItsRelease) {
     const bool down = ms <= 1000;
     if (ms == 0 || (down && ms >= 250 && (ms - 250) % 33 == 0)) QueueKey(queue, RightKey, ms, Arrival::Unmarked);
     if (ms == 1001) waitingAtRelease = queue.count;
-    if (ms % 250 == 125 && TakeEntry(queue, entry)) ++moves;
+    if (ms % 250 == 125 && TakeEntry(queue, entry, true)) ++moves;
   }
   EXPECT_EQ(waitingAtRelease, 1);
   // Taken at 125, 375, 625, 875 and, the one left at release, 1125.
@@ -200,6 +217,47 @@ TEST(QuickPresses, AllCountDuringAFlash) {
   InputQueue queue{};
   for (std::int64_t ms : {0, 80, 160}) QueueKey(queue, RightKey, ms, Arrival::Unmarked);
   EXPECT_EQ(queue.count, 3);
+}
+
+// The last ship set with Space, then Esc typed before the placement took
+// the Space: the placement takes the Space and ends, and the first pass of
+// the battle takes the Esc.
+TEST(EscAfterTheLastShip, WaitsForTheBattle) {
+  InputQueue queue{};
+  InputEntry entry{};
+  QueueKey(queue, {KeySpace, false}, 0, Arrival::Unmarked);
+  QueueKey(queue, RightKey, 40, Arrival::Unmarked);
+  QueueKey(queue, Esc, 80, Arrival::Unmarked);
+  ASSERT_TRUE(TakeEntry(queue, entry, false));
+  EXPECT_EQ(entry.key, (Key{KeySpace, false})) << "the placement's last key";
+  ASSERT_TRUE(TakeEntry(queue, entry, true));
+  EXPECT_EQ(entry.key, Esc) << "the battle's first key";
+}
+
+// PollKey's answer follows what the game says of Esc where it reads keys.
+TEST(TakeInput, GivesEscFirstOnlyWhereEscActs) {
+  InputQueue queue{};
+  for (const bool acts : {false, true}) {
+    QueueKey(queue, A, 0, Arrival::Unmarked);
+    QueueKey(queue, Esc, 10, Arrival::Unmarked);
+    EscActs = acts;
+    EXPECT_EQ(TakeInput(queue), acts ? "\x1b" : "a");
+    EXPECT_EQ(TakeInput(queue), acts ? "a" : "\x1b");
+  }
+  EscActs = true;
+}
+
+// The placement reads its keys where Esc does nothing; the battle after it
+// where Esc acts.
+class EscWhereKeysAreRead : public Fresh {};
+TEST_F(EscWhereKeysAreRead, NotInThePlacementButInTheBattle) {
+  std::vector<bool> acts;
+  Headless.onPoll = [&] { acts.push_back(EscActs); };
+  Headless.keys = {KeyStrEnter, KeyStrEnd, KeyStrRight};
+  StartGame();
+  BattlePass();
+  Headless.onPoll = nullptr;
+  EXPECT_EQ(acts, (std::vector<bool>{false, false, true}));
 }
 
 TEST(KeyText, GivesWhatPollKeyReturns) {

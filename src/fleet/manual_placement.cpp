@@ -16,6 +16,7 @@ void PlaceFleetByHand() {
   PutAt(22, 8, "   [END] - Random set ship");
   std::int16_t x = 5, y = 5, e = 3, o = 0;
   PlayerGridToWork();
+  EscActs = false;
   for (;;) {
     std::int16_t key = KeyCodeOf(PollKey());
     // The limits keep the whole ship on the grid.
@@ -54,6 +55,7 @@ void PlaceFleetByHand() {
     }
     ShowShipPreview(x, y, e, o);
   }
+  EscActs = true;
   LargestAfloat = 4;
 }
 

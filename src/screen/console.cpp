@@ -3,6 +3,7 @@
 
 ScreenModel Screen;
 PointerEvent Pointer;
+bool EscActs = true;
 
 void SetForeground(std::int16_t colour) {
   Screen.foreground = static_cast<std::uint8_t>(colour);

@@ -72,6 +72,12 @@ struct PointerEvent {
 // None when that call took a key or found nothing.
 extern PointerEvent Pointer;
 
+// Whether Esc acts where the game reads keys now: it ends the battle and does
+// nothing during the placement of the fleet, which clears this while it runs.
+// A console with a queue of typed keys gives a waiting Esc first only where
+// it acts, so that the placement never takes an Esc meant for the battle.
+extern bool EscActs;
+
 struct ScreenCell {
   std::uint8_t glyph;       // code-page-437 character code
   std::uint8_t foreground;  // palette colour the glyph is drawn in

@@ -30,11 +30,9 @@ void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, Arrival arrival) {
   if (repeat)
     for (int i = 0; i < queue.count; ++i)
       if (IsKey(queue.entries[i]) && queue.entries[i].key == key) return;
-  const InputEntry entry{key, {}};
-  if (!key.extended && key.code == KeyEsc)
-    InsertAt(queue, 0, entry);
-  else
-    InsertAt(queue, queue.count, entry);
+  const bool esc = !key.extended && key.code == KeyEsc;
+  const int at = esc && queue.count == InputQueueSize ? InputQueueSize - 1 : queue.count;
+  InsertAt(queue, at, {key, {}});
 }
 
 void QueuePointer(InputQueue& queue, PointerEvent event) {
@@ -49,11 +47,18 @@ void QueuePointer(InputQueue& queue, PointerEvent event) {
   InsertAt(queue, queue.count, {{0, false}, event});
 }
 
-bool TakeEntry(InputQueue& queue, InputEntry& entry) {
+bool TakeEntry(InputQueue& queue, InputEntry& entry, bool escFirst) {
   if (queue.count == 0) return false;
-  entry = queue.entries[0];
+  int at = 0;
+  if (escFirst)
+    for (int i = 0; i < queue.count; ++i)
+      if (IsKey(queue.entries[i]) && queue.entries[i].key == Key{KeyEsc, false}) {
+        at = i;
+        break;
+      }
+  entry = queue.entries[at];
   --queue.count;
-  for (int i = 0; i < queue.count; ++i) queue.entries[i] = queue.entries[i + 1];
+  for (int i = at; i < queue.count; ++i) queue.entries[i] = queue.entries[i + 1];
   return true;
 }
 
@@ -67,7 +72,7 @@ std::string KeyText(Key key) {
 std::string TakeInput(InputQueue& queue) {
   Pointer = {};
   InputEntry entry{};
-  if (!TakeEntry(queue, entry)) return "";
+  if (!TakeEntry(queue, entry, EscActs)) return "";
   if (entry.pointer.action != PointerAction::None) {
     Pointer = entry.pointer;
     return "";

@@ -43,16 +43,19 @@ enum class Arrival : std::uint8_t { Unmarked, Press, Repeat };
 // A key arriving at nowMs. An unmarked key counts as a repeat when it is the
 // same as the last key and comes within RepeatMs of it, at the same instant
 // included. A repeat of a key that still waits is dropped, so that a held key
-// stops once it is let go. Esc goes first: the way out is never lost behind
-// keys typed ahead.
+// stops once it is let go. An Esc is never dropped: a full queue gives up its
+// newest entry for it.
 void QueueKey(InputQueue& queue, Key key, std::int64_t nowMs, Arrival arrival);
 // A pointer event; a move replaces a move that waits last in the queue, so
 // that the game never lags the pointer by more than one entry.
 void QueuePointer(InputQueue& queue, PointerEvent event);
-// Takes the oldest entry into `entry`; false when the queue is empty.
-bool TakeEntry(InputQueue& queue, InputEntry& entry);
+// Takes the oldest entry into `entry`, or, when escFirst, the oldest Esc if
+// one waits: where Esc acts, the way out is never lost behind keys typed
+// ahead. False when the queue is empty.
+bool TakeEntry(InputQueue& queue, InputEntry& entry, bool escFirst);
 // What PollKey returns for a key: its code, after a NUL when extended.
 std::string KeyText(Key key);
-// PollKey's answer from the queue: the oldest entry, a key as its text, a
-// pointer event as "" with the event in Pointer; "" when the queue is empty.
+// PollKey's answer from the queue: the entry TakeEntry gives (an Esc first
+// where EscActs), a key as its text, a pointer event as "" with the event in
+// Pointer; "" when the queue is empty.
 std::string TakeInput(InputQueue& queue);

@@ -23,7 +23,7 @@ player_grid() { screen | sed -n 5,14p | while IFS= read -r line; do echo "${line
 
 # The battle, with the game's process and its memory noted.
 measured_battle() {
-  start_battle
+  start_battle "$@"
   pid=$(game_pid)
   before=$(rss_kb "$pid")
 }
@@ -95,7 +95,9 @@ case_held() {
   wait_exit 0
 }
 case_junk() {
-  measured_battle
+  # A short wait after an Esc, so that the pauses below cut the partial
+  # sequences off.
+  measured_battle ESCDELAY=25
   grid=$(player_grid)
   wait_cell 9 27 "▒▒"
   # Unknown sequences: keys the game has no use for, a paste marker, focus,

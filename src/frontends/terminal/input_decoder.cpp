@@ -161,50 +161,85 @@ Parse ParseSequence(InputDecoder& d, std::vector<InputEntry>& out) {
   return Parse::Done;
 }
 
+// The sequence under way is over; what it gave is in `out` from `from` on.
+// An Esc just before it goes first; a sequence that was cut off gives
+// nothing.
+void EndSequence(InputDecoder& d, std::vector<InputEntry>& out, std::size_t from) {
+  if (d.cutOff) out.resize(from);
+  if (d.escAhead) out.insert(out.begin() + static_cast<std::ptrdiff_t>(from), InputEntry{{KeyEsc, false}, {}});
+  d.sequence.clear();
+  d.inString = false;
+  d.escAhead = false;
+  d.cutOff = false;
+}
+
 void TakeByte(InputDecoder& d, unsigned char byte, std::vector<InputEntry>& out) {
   if (d.inString) {
-    if (byte == 0x07 || (d.stringEsc && byte == '\\') || ++d.stringLength > MaxStringBytes) {
-      d.inString = false;
-      d.sequence.clear();
-    } else {
+    if (byte == 0x07 || (d.stringEsc && byte == '\\') || ++d.stringLength > MaxStringBytes)
+      EndSequence(d, out, out.size());
+    else
       d.stringEsc = byte == 0x1B;
-    }
     return;
   }
+  bool escBefore = false;
   if (!d.sequence.empty()) {
+    const std::size_t from = out.size();
     d.sequence.push_back(static_cast<char>(byte));
     switch (ParseSequence(d, out)) {
       case Parse::Done:
-        d.sequence.clear();
+        EndSequence(d, out, from);
         return;
       case Parse::More:
-        if (!d.inString && d.sequence.size() > MaxSequence) d.sequence.clear();
+        if (!d.inString && d.sequence.size() > MaxSequence) EndSequence(d, out, from);
         return;
       case Parse::Broken:
-        d.sequence.clear();
+        // Esc, then a sequence: the first Esc is a key (after any Esc of its
+        // own before it), the second starts the sequence.
+        escBefore = d.sequence == "\x1B\x1B";
+        EndSequence(d, out, from);
         break;  // the byte starts afresh
     }
   }
-  if (byte == 0x1B)
+  if (byte == 0x1B) {
     d.sequence.assign(1, '\x1B');
-  else if (byte == '\r' || byte == '\n')
+    d.escAhead = escBefore;
+  } else if (byte == '\r' || byte == '\n') {
     PutKey(out, {KeyEnter, false});
-  else if (byte >= 0x20 && byte <= 0x7E)
+  } else if (byte >= 0x20 && byte <= 0x7E) {
     PutKey(out, {byte, false});
+  }
+}
+
+// How long the sequence under way may wait for its next byte: a sequence
+// already cut off waits one more wait for the rest that is dropped with it.
+std::int64_t WaitOf(const InputDecoder& d) {
+  return d.cutOff ? 2 * d.escapeWaitMs : d.escapeWaitMs;
 }
 
 }  // namespace
 
+std::int64_t EscapeWaitOf(const char* escDelay) {
+  if (escDelay == nullptr || *escDelay == '\0') return DefaultEscapeWaitMs;
+  std::int64_t ms = 0;
+  for (const char* p = escDelay; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return DefaultEscapeWaitMs;
+    ms = std::min(ms * 10 + (*p - '0'), MaxEscapeWaitMs);
+  }
+  return ms;
+}
+
 void DecodeBytes(InputDecoder& decoder, std::string_view bytes, std::int64_t nowMs,
                  std::vector<InputEntry>& out) {
   if (bytes.empty()) return;
+  // The bytes of a slow sequence read late, together with what came after
+  // them: the time they came is what counts.
+  DecodeStall(decoder, nowMs, out);
   // An Esc that waited alone, then a new Esc: the first was the Esc key. With
   // the pointer reporting every move, the next report often comes sooner
-  // than the wait for a lone Esc.
-  if (bytes[0] == '\x1B' && decoder.sequence == "\x1B" && !decoder.inString &&
-      !decoder.inBurst) {
-    PutKey(out, {KeyEsc, false});
-    decoder.sequence.clear();
+  // than the wait for a lone Esc. An Esc that ended a burst is none.
+  if (bytes[0] == '\x1B' && decoder.sequence == "\x1B" && !decoder.inString) {
+    if (!decoder.inBurst) decoder.escAhead = true;
+    EndSequence(decoder, out, out.size());
   }
   for (const char byte : bytes) TakeByte(decoder, static_cast<unsigned char>(byte), out);
   decoder.lastBytesMs = nowMs;
@@ -213,14 +248,20 @@ void DecodeBytes(InputDecoder& decoder, std::string_view bytes, std::int64_t now
 
 std::int64_t DecoderDeadline(const InputDecoder& decoder) {
   if (decoder.sequence.empty() && !decoder.inString) return -1;
-  return decoder.lastBytesMs + EscapeWaitMs;
+  return decoder.lastBytesMs + WaitOf(decoder);
 }
 
 void DecodeStall(InputDecoder& decoder, std::int64_t nowMs, std::vector<InputEntry>& out) {
   if (decoder.sequence.empty() && !decoder.inString) return;
-  if (nowMs - decoder.lastBytesMs < EscapeWaitMs) return;
-  if (!decoder.inString && decoder.sequence.size() == 1 && !decoder.inBurst)
-    PutKey(out, {KeyEsc, false});
-  decoder.sequence.clear();
-  decoder.inString = false;
+  if (nowMs - decoder.lastBytesMs < WaitOf(decoder)) return;
+  const bool lone = !decoder.inString && decoder.sequence.size() == 1;
+  if (lone && !decoder.inBurst) decoder.escAhead = true;  // one Esc with one before it
+  if (lone || decoder.inString || decoder.cutOff) {
+    EndSequence(decoder, out, out.size());
+    return;
+  }
+  // Cut off: its rest may still come, and must not act as keys.
+  if (decoder.escAhead) PutKey(out, {KeyEsc, false});
+  decoder.escAhead = false;
+  decoder.cutOff = true;
 }

@@ -5,6 +5,8 @@
 //
 // Unknown or broken escape sequences are dropped instead of turning into an
 // Esc, and terminal strings (OSC, DCS and the like) are dropped to their end.
+// A sequence cut off by the wait is dropped, and so is what follows of it
+// within another wait: the rest of a mouse report never acts as keys.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +16,15 @@
 
 #include "screen/input_queue.h"
 
-// How long the byte after an Esc may take to come before the Esc counts as a
-// key of its own; the bytes of one escape sequence come together.
-constexpr std::int64_t EscapeWaitMs = 25;
+// How long the next byte of an escape sequence may take to come before the
+// Esc counts as a key of its own, unless ESCDELAY says otherwise, as it does
+// for curses programs. A second, curses' own default: over a slow or busy
+// link the bytes of one arrow can come hundreds of milliseconds apart, and an
+// arrow taken for Esc ends the battle, while Esc itself, which only quits,
+// loses nothing by acting a second late.
+constexpr std::int64_t DefaultEscapeWaitMs = 1000;
+// ESCDELAY's longest wait: more is taken as this.
+constexpr std::int64_t MaxEscapeWaitMs = 60000;
 // More bytes at once than any key sends: pasted text, not typing.
 constexpr std::size_t BurstBytes = 16;
 // Longer escape sequences and terminal strings are junk, dropped unread.
@@ -40,7 +48,10 @@ struct TerminalShape {
 struct InputDecoder {
   std::vector<KnownSequence> known;  // tried before the usual sequences
   TerminalShape shape;
+  std::int64_t escapeWaitMs;  // EscapeWaitOf(ESCDELAY)
   std::string sequence;       // an escape sequence under way, from its Esc on
+  bool escAhead;              // an Esc came just before it: a key of its own
+  bool cutOff;                // the wait ended it: what follows is dropped
   bool inString;              // in a terminal string, dropped to its end
   bool stringEsc;             // the string's last byte was an Esc
   int stringLength;
@@ -48,12 +59,16 @@ struct InputDecoder {
   bool inBurst;               // they came as more than keys can be
 };
 
-// Bytes that came together at nowMs; what they give is appended to `out`.
+// The wait after an Esc that ESCDELAY asks for, in milliseconds; the default
+// when it is unset, empty or not a number.
+std::int64_t EscapeWaitOf(const char* escDelay);
+// Bytes that came together at nowMs; a sequence that stopped coming a wait
+// before them ends first, as DecodeStall ends it. what they give is appended to `out`.
 void DecodeBytes(InputDecoder& decoder, std::string_view bytes, std::int64_t nowMs,
                  std::vector<InputEntry>& out);
 // When the decoder must be asked again with DecodeStall (a sequence under
 // way may have stopped coming), or -1 when it waits for nothing.
 std::int64_t DecoderDeadline(const InputDecoder& decoder);
 // No bytes came until nowMs: a sequence that stopped coming ends. A lone Esc
-// is then the Esc key, unless it ended a burst; the rest is dropped.
+// is then the Esc key, unless it ended a burst; the rest is cut off.
 void DecodeStall(InputDecoder& decoder, std::int64_t nowMs, std::vector<InputEntry>& out);

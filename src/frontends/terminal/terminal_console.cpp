@@ -597,6 +597,7 @@ void SetTextScreen() {
   FitToTerminal();
   Term.queue = {};
   Term.decoder.lastBytesMs = NowMs();
+  Term.decoder.escapeWaitMs = EscapeWaitOf(std::getenv("ESCDELAY"));
   ResetScreenModel();
   Term.shown.stale = true;
 }
