@@ -225,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                    .gives = "| Esc [ B"}),
     ByName());
 
-// What stops coming after the wait is cut off: neither it nor its rest, if
-// that comes within another wait, gives keys.
+// What stops coming for the wait is cut off: neither it nor its rest, however
+// late, gives keys; a byte that cannot belong to it starts afresh.
 INSTANTIATE_TEST_SUITE_P(
     CutOff, Decoder,
     ::testing::Values(
@@ -242,9 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{.name = "TheRestOfAnOldReport",
                    .arrivals = {{"\x1b[M ", 0}, {"", 30}, {"HP", 45}},
                    .gives = "| |"},
-        DecodeCase{.name = "AKeyAfterAnotherWaitActs",
-                   .arrivals = {{"\x1b[<35;20", 0}, {"", 30}, {"", 49}, {"M", 50}},
-                   .gives = "| | | M"},
+        DecodeCase{.name = "TheRestMuchLater",
+                   .arrivals = {{"\x1b[<35;20", 0}, {"", 30}, {"", 5000}, {";10M", 9000}, {"M", 9001}},
+                   .gives = "| | | | M"},
+        DecodeCase{.name = "EnterAfterACutOffSequence",
+                   .arrivals = {{"\x1b[<35;20", 0}, {"", 30}, {"\rM", 40}},
+                   .gives = "| | Enter M"},
         DecodeCase{.name = "AnArrowAfterACutOffSequence",
                    .arrivals = {{"\x1b[1", 0}, {"", 30}, {"\x1b[C", 35}},
                    .gives = "| | Right"},
@@ -258,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DecodeCase{.name = "PartialSequencesAreDropped",
                    .arrivals = {{"\x1b[", 0}, {"", 30}, {"\x1b[1;", 40}, {"", 70},
-                                {"\x1bO", 80}, {"", 110}, {"A", 130}},
-                   .gives = "| | | | | | A"},
+                                {"\x1bO", 80}, {"", 110}, {"A", 130}, {"A", 140}},
+                   .gives = "| | | | | | | A"},
         DecodeCase{.name = "UnknownSequencesAreDropped",
                    .arrivals = {{"\x1b[15~\x1bOP\x1b[200~\x1b[I\x1b[1;5Q\x1b[?99z\x1b[[A\x1b[A", 0}},
                    .gives = "Up"},
@@ -371,11 +374,10 @@ TEST(DecoderDeadline, OnlyWhileASequenceIsUnderWay) {
   DecodeStall(decoder, 2010 + DefaultEscapeWaitMs, out);
   EXPECT_EQ(DecoderDeadline(decoder), -1);
   EXPECT_EQ(out.size(), 1u);
-  // A cut-off sequence waits one wait more for its rest.
+  // A cut-off sequence waits for nothing: its rest is dropped whenever.
   DecodeBytes(decoder, "\x1b[1", 5000, out);
+  EXPECT_EQ(DecoderDeadline(decoder), 5000 + DefaultEscapeWaitMs);
   DecodeStall(decoder, 5000 + DefaultEscapeWaitMs, out);
-  EXPECT_EQ(DecoderDeadline(decoder), 5000 + 2 * DefaultEscapeWaitMs);
-  DecodeStall(decoder, 5000 + 2 * DefaultEscapeWaitMs, out);
   EXPECT_EQ(DecoderDeadline(decoder), -1);
   EXPECT_EQ(out.size(), 1u);
 }

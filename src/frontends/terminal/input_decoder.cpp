@@ -210,12 +210,6 @@ void TakeByte(InputDecoder& d, unsigned char byte, std::vector<InputEntry>& out)
   }
 }
 
-// How long the sequence under way may wait for its next byte: a sequence
-// already cut off waits one more wait for the rest that is dropped with it.
-std::int64_t WaitOf(const InputDecoder& d) {
-  return d.cutOff ? 2 * d.escapeWaitMs : d.escapeWaitMs;
-}
-
 }  // namespace
 
 std::int64_t EscapeWaitOf(const char* escDelay) {
@@ -247,20 +241,21 @@ void DecodeBytes(InputDecoder& decoder, std::string_view bytes, std::int64_t now
 }
 
 std::int64_t DecoderDeadline(const InputDecoder& decoder) {
-  if (decoder.sequence.empty() && !decoder.inString) return -1;
-  return decoder.lastBytesMs + WaitOf(decoder);
+  if ((decoder.sequence.empty() || decoder.cutOff) && !decoder.inString) return -1;
+  return decoder.lastBytesMs + decoder.escapeWaitMs;
 }
 
 void DecodeStall(InputDecoder& decoder, std::int64_t nowMs, std::vector<InputEntry>& out) {
-  if (decoder.sequence.empty() && !decoder.inString) return;
-  if (nowMs - decoder.lastBytesMs < WaitOf(decoder)) return;
+  if ((decoder.sequence.empty() || decoder.cutOff) && !decoder.inString) return;
+  if (nowMs - decoder.lastBytesMs < decoder.escapeWaitMs) return;
   const bool lone = !decoder.inString && decoder.sequence.size() == 1;
   if (lone && !decoder.inBurst) decoder.escAhead = true;  // one Esc with one before it
-  if (lone || decoder.inString || decoder.cutOff) {
+  if (lone || decoder.inString) {
     EndSequence(decoder, out, out.size());
     return;
   }
-  // Cut off: its rest may still come, and must not act as keys.
+  // Cut off: its rest, however late, must not act as keys; the first byte
+  // that cannot belong to it starts afresh.
   if (decoder.escAhead) PutKey(out, {KeyEsc, false});
   decoder.escAhead = false;
   decoder.cutOff = true;

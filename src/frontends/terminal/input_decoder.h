@@ -5,8 +5,8 @@
 //
 // Unknown or broken escape sequences are dropped instead of turning into an
 // Esc, and terminal strings (OSC, DCS and the like) are dropped to their end.
-// A sequence cut off by the wait is dropped, and so is what follows of it
-// within another wait: the rest of a mouse report never acts as keys.
+// A sequence cut off by the wait is dropped, and so is its rest, however late
+// it comes: the end of a mouse report never acts as keys.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +51,7 @@ struct InputDecoder {
   std::int64_t escapeWaitMs;  // EscapeWaitOf(ESCDELAY)
   std::string sequence;       // an escape sequence under way, from its Esc on
   bool escAhead;              // an Esc came just before it: a key of its own
-  bool cutOff;                // the wait ended it: what follows is dropped
+  bool cutOff;                // the wait ended it: its rest is dropped
   bool inString;              // in a terminal string, dropped to its end
   bool stringEsc;             // the string's last byte was an Esc
   int stringLength;
