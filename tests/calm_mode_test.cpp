@@ -203,6 +203,8 @@ struct Watched {
   int mostChangesInASecond = 0;
   // The most hits in one turn of the computer.
   int longestRun = 0;
+  // Passes played once a game was over.
+  int passesOver = 0;
 };
 
 int HitsOnPlayer() {
@@ -213,9 +215,10 @@ int HitsOnPlayer() {
 }
 
 // A game with a random fleet, played with `keys` from the battle's start
-// until it is decided.
+// until it is decided, and on for `passesOver` passes once it is. End (a key
+// of the script) starts a new game whose placement takes a random fleet.
 Watched Play(std::uint64_t seed, bool calm,
-             const std::vector<std::string>& keys) {
+             const std::vector<ScriptEntry>& keys, int passesOver = 0) {
   ResetAll(seed);
   CalmMode = calm;
   Headless.keys = {KeyStrEnd};
@@ -242,10 +245,11 @@ Watched Play(std::uint64_t seed, bool calm,
     look(Headless.unitsWaited - Headless.events.back().value);
   };
   Headless.onPoll = [&] { look(Headless.unitsWaited); };
-  for (const std::string& key : keys) {
-    if (GameState != 0) break;
+  for (const ScriptEntry& key : keys) {
+    if (GameState != 0 && watched.passesOver++ == passesOver) break;
     const int hitsBefore = HitsOnPlayer();
     Headless.keys.push_back(key);
+    if (key.key == KeyStrEnd) Headless.keys.push_back(KeyStrEnd);
     BattlePass();
     watched.longestRun =
         std::max(watched.longestRun, HitsOnPlayer() - hitsBefore);
@@ -268,23 +272,54 @@ Watched Play(std::uint64_t seed, bool calm,
 
 // Keys at random, with no idle pass between them: the fastest a player goes.
 // Space often, so that the same cell is shot at again as well.
-std::vector<std::string> RandomKeys(std::uint64_t seed) {
+std::vector<ScriptEntry> RandomKeys(std::uint64_t seed) {
   std::mt19937 generator(static_cast<std::mt19937::result_type>(seed));
   const std::string choices[] = {KeyStrSpace, KeyStrSpace, KeyStrSpace,
                                  KeyStrUp,    KeyStrDown,  KeyStrLeft,
                                  KeyStrRight, KeyStrRight};
   std::uniform_int_distribution<int> pick(0, std::size(choices) - 1);
-  std::vector<std::string> keys;
+  std::vector<ScriptEntry> keys;
   for (int i = 0; i < KeysPerGame; ++i)
-    keys.push_back(choices[pick(generator)]);
+    keys.emplace_back(choices[pick(generator)]);
   return keys;
+}
+
+// A left press on the computer's grid cell (x, y): the cursor goes there and
+// fires.
+ScriptEntry Press(int x, int y) {
+  return PointerEvent{PointerAction::Left, static_cast<std::int16_t>(y + GridTop),
+                      static_cast<std::int16_t>(x + ComputerGridLeft)};
+}
+
+// The pointer at random, a press every pass: mostly at a new cell and then at
+// it again, the quickest way to change a frame, with arrows, Space and now
+// and then End among them.
+std::vector<ScriptEntry> RandomPresses(std::uint64_t seed, int count) {
+  std::mt19937 generator(static_cast<std::mt19937::result_type>(seed));
+  std::uniform_int_distribution<int> cell(1, 10), kind(0, 399);
+  std::vector<ScriptEntry> entries;
+  int x = 1, y = 1;
+  while (static_cast<int>(entries.size()) < count) {
+    const int k = kind(generator);
+    if (k == 0) {
+      entries.emplace_back(KeyStrEnd);
+    } else if (k < 40) {
+      entries.emplace_back(k % 3 == 0 ? KeyStrRight : k % 3 == 1 ? KeyStrDown : KeyStrSpace);
+    } else {
+      x = cell(generator);
+      y = cell(generator);
+      entries.push_back(Press(x, y));
+      entries.push_back(Press(x, y));
+    }
+  }
+  return entries;
 }
 
 TEST_F(Calm, SameGamesWithAtMostThreeChangesOfAnyCellInASecond) {
   int calmMost = 0, flashingMost = 0, longestRun = 0;
   for (int seed = 1; seed <= Games; ++seed) {
     const auto game = static_cast<std::uint64_t>(seed);
-    const std::vector<std::string> keys = RandomKeys(game);
+    const std::vector<ScriptEntry> keys = RandomKeys(game);
     const Watched flashing = Play(game, false, keys);
     const Watched calm = Play(game, true, keys);
     ASSERT_EQ(calm.waits, flashing.waits) << "seed " << seed;
@@ -302,6 +337,67 @@ TEST_F(Calm, SameGamesWithAtMostThreeChangesOfAnyCellInASecond) {
   std::cout << "most colour changes of a cell in a second: calm " << calmMost
             << ", flashing " << flashingMost << "; longest run of hits "
             << longestRun << "\n";
+}
+
+// Once the game is over the computer no longer fires: presses at an empty
+// cell, at it again, at another and at that one again come a pass of 13
+// units apart, and would change the computer's frame four times in 39.
+TEST_F(Calm, GameOverPressesKeepThePromise) {
+  for (int seed = 1; seed <= Games; ++seed) {
+    const auto game = static_cast<std::uint64_t>(seed);
+    const std::vector<ScriptEntry> entries = RandomPresses(game, 2 * KeysPerGame);
+    const Watched flashing = Play(game, false, entries, 300);
+    const Watched calm = Play(game, true, entries, 300);
+    ASSERT_GE(calm.passesOver, 100) << "seed " << seed << ": too little of it after a game";
+    ASSERT_EQ(calm.waits, flashing.waits) << "seed " << seed;
+    ASSERT_EQ(calm.randomsDrawn, flashing.randomsDrawn) << "seed " << seed;
+    ASSERT_TRUE(SameGrid(calm.player, flashing.player)) << "seed " << seed;
+    ASSERT_TRUE(SameGrid(calm.computer, flashing.computer)) << "seed " << seed;
+    ASSERT_LE(calm.mostChangesInASecond, 3) << "seed " << seed;
+  }
+}
+
+// The issue's own presses after a game: miss, the same cell, miss, the same
+// cell. The fourth colour shows late, at the first pause a second after the
+// first change, and the frame ends in the colour of the last shot.
+TEST_F(Calm, AHeldBackColourShowsAtTheNextPause) {
+  ResetAll(1);
+  CalmMode = true;
+  Headless.keys = {KeyStrEnd};
+  StartGame();
+  // A won game: every ship cell of the computer's grid hit, one blank left.
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c)
+      if (ComputerGrid(r, c) == Ship) ComputerGrid(r, c) = Hit;
+  DrawGrids();
+  ASSERT_EQ(GameState, 1);
+  std::vector<std::pair<int, int>> empty;
+  for (int r = 1; r <= 10 && empty.size() < 2; ++r)
+    for (int c = 1; c <= 10 && empty.size() < 2; ++c)
+      if (ComputerGrid(r, c) == Empty) empty.emplace_back(c, r);
+  std::vector<long> changes;
+  int shown = ColourAt(Screen, GridTop, ComputerGridLeft);
+  const auto look = [&](long now) {
+    const int colour = ColourAt(Screen, GridTop, ComputerGridLeft);
+    if (colour != shown) changes.push_back(now);
+    shown = colour;
+  };
+  Headless.onWait = [&] { look(Headless.unitsWaited - Headless.events.back().value); };
+  const long start = Headless.unitsWaited;
+  for (const auto& [x, y] : empty)
+    for (int twice = 0; twice < 2; ++twice) {
+      Headless.keys.push_back(Press(x, y));
+      BattlePass();
+    }
+  Headless.keys.push_back("");
+  BattlePass();
+  Headless.onWait = nullptr;
+  ASSERT_EQ(changes.size(), 4u);
+  EXPECT_EQ(changes[0], start) << "the first shot's colour at once";
+  EXPECT_EQ(changes[2] - changes[1], 13);
+  EXPECT_GE(changes[3] - changes[0], CalmSecondUnits);
+  EXPECT_LE(changes[3] - changes[0], CalmSecondUnits + BlinkUnits) << "held back no longer than a pause";
+  EXPECT_EQ(ColourAt(Screen, GridTop, ComputerGridLeft), White) << "the last shot, at a shot cell";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/target_board.h"
+#include "screen/drawing.h"
 
 Grid<std::int16_t> PlayerGrid;
 Grid<std::int16_t> ComputerGrid;
@@ -24,6 +25,7 @@ void EraseRecords() {
   CursorRow = 0;
   // Not yet made, as at the start: the computer's first shot makes it.
   Board = {};
+  for (CalmFrame& frame : CalmFrames) frame = {};
 }
 
 void PlayerGridToWork() {

@@ -24,8 +24,8 @@ void NewGame() {
   PutLine("ABCDEFGHIJ");
   // The frames come after the row numbers: the left frame's right edge then
   // covers each number's leading blank, and the frame stays unbroken.
-  DrawBox(8, 4, 10, 10);
-  DrawBox(22, 4, 10, 10);
+  DrawGridFrame(PlayerGridLeft, White);
+  DrawGridFrame(ComputerGridLeft, White);
 
   PlaceFleetByHand();
 

@@ -6,6 +6,7 @@
 #include "screen/console.h"
 
 bool CalmMode = false;
+CalmFrame CalmFrames[2];
 
 void PutAt(std::int16_t row, std::int16_t col, std::string_view text) {
   MoveTo(row, col);
@@ -33,9 +34,37 @@ void DrawBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
 }
 
 void DrawGridFrame(std::int16_t left, std::int16_t colour) {
+  CalmFrame& frame = CalmFrames[left == PlayerGridLeft ? 0 : 1];
+  // The top left corner, which nothing else draws on, shows its colour.
+  const std::int16_t shown = Screen.cells[GridTop - 1][left - 1].foreground;
+  frame.waiting = 0;
+  if (CalmMode && colour != shown) {
+    if (frame.young[2] > 0) {
+      frame.waiting = colour;
+      colour = shown;
+    } else {
+      frame.young[2] = frame.young[1];
+      frame.young[1] = frame.young[0];
+      frame.young[0] = CalmSecondUnits;
+    }
+  }
   SetForeground(colour);
   DrawBox(left, GridTop, 10, 10);
   SetForeground(White);
+}
+
+// Before a pause: a frame's colour held back is drawn once it may be, with
+// the text cursor and colour left as the game had them.
+static void ShowWaitingFrames() {
+  const std::int16_t row = Screen.row, col = Screen.col;
+  const std::uint8_t foreground = Screen.foreground;
+  for (const std::int16_t left : {PlayerGridLeft, ComputerGridLeft}) {
+    const CalmFrame& frame = CalmFrames[left == PlayerGridLeft ? 0 : 1];
+    if (frame.waiting != 0 && frame.young[2] == 0) DrawGridFrame(left, frame.waiting);
+  }
+  Screen.row = row;
+  Screen.col = col;
+  Screen.foreground = foreground;
 }
 
 // The glyph of a cell that shows no ship: Miss, Hit, or a blank for the rest.
@@ -190,5 +219,10 @@ void ShowCursor(std::int16_t x, std::int16_t y) {
 }
 
 void Pause(std::int16_t n) {
-  if (n > 0) WaitUnits(n);
+  if (n <= 0) return;
+  ShowWaitingFrames();
+  WaitUnits(n);
+  for (CalmFrame& frame : CalmFrames)
+    for (std::int16_t& units : frame.young)
+      units = static_cast<std::int16_t>(units > n ? units - n : 0);
 }

@@ -30,10 +30,26 @@ constexpr std::int16_t FlashUnits = 3;
 // Chosen by the player at start: shots shown without flashing the screen.
 extern bool CalmMode;
 
+// Calm mode's promise: no frame changes colour more than three times in any
+// second, 40 units of Pause at every console's pace. Once a game is over the
+// computer no longer fires, and a player who fires at a cell, at it again and
+// so on changes a frame every 13 units; a colour that would be a frame's
+// fourth change within a second waits until that second is over, at the
+// start of the first pause after it. The game's waits stay as they are.
+constexpr std::int16_t CalmSecondUnits = 40;
+// Each grid's frame in calm mode, [0] the player's, [1] the computer's.
+struct CalmFrame {
+  std::int16_t waiting;   // a colour held back; 0 for none
+  std::int16_t young[3];  // units until each of its last three changes,
+                          // newest first, is a second old; 0: long ago
+};
+extern CalmFrame CalmFrames[2];
+
 void DrawBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
 // The frame of the grid whose cells start right of column `left`
 // (PlayerGridLeft or ComputerGridLeft), in `colour`; then white again for
-// what is drawn next.
+// what is drawn next. In calm mode a change that would break the promise
+// above draws the frame in the colour it has, and `colour` waits.
 void DrawGridFrame(std::int16_t left, std::int16_t colour);
 void DrawGrids();
 void ShowCursor(std::int16_t x, std::int16_t y);
