@@ -12,10 +12,11 @@ static void Flash(std::int16_t colour) {
 // Calm mode's sign of a shot instead: the frame of the grid that was shot at
 // takes the colour of what the shot found (light blue a miss, yellow a hit,
 // white a cell already shot) and keeps it until a shot there finds something
-// else. A run of hits or of misses thus changes nothing, and a colour lasts
-// at least a shot and a blink of the cursor: however fast the player fires,
-// four changes take at least 55 units, 1.4 s at the terminal's pace. The
-// frame back to white after each flash would change it four times in 0.7 s.
+// else. A run of hits or of misses thus changes nothing, and during play a
+// colour lasts at least a shot and a blink of the cursor: four changes take
+// at least 45 units, 1.1 s at the terminal's pace (DrawGridFrame holds back
+// the quicker ones of a game that is over). The frame back to white after
+// each flash would change it four times in 0.7 s.
 static void ColourFrame(std::int16_t frameLeft, std::int16_t colour) {
   if (CalmMode) DrawGridFrame(frameLeft, colour);
 }
