@@ -166,7 +166,8 @@ Parse ParseSequence(InputDecoder& d, std::vector<InputEntry>& out) {
 // nothing.
 void EndSequence(InputDecoder& d, std::vector<InputEntry>& out, std::size_t from) {
   if (d.cutOff) out.resize(from);
-  if (d.escAhead) out.insert(out.begin() + static_cast<std::ptrdiff_t>(from), InputEntry{{KeyEsc, false}, {}});
+  if (d.escAhead)
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(from), InputEntry{{KeyEsc, false}, {}});
   d.sequence.clear();
   d.inString = false;
   d.escAhead = false;
@@ -193,8 +194,9 @@ void TakeByte(InputDecoder& d, unsigned char byte, std::vector<InputEntry>& out)
         if (!d.inString && d.sequence.size() > MaxSequence) EndSequence(d, out, from);
         return;
       case Parse::Broken:
-        // Esc, then a sequence: the first Esc is a key (after any Esc of its
-        // own before it), the second starts the sequence.
+        // Esc, then another: the first is a key, given when what the second
+        // starts is over, so that Esc and a mouse report read together both
+        // count.
         escBefore = d.sequence == "\x1B\x1B";
         EndSequence(d, out, from);
         break;  // the byte starts afresh

@@ -62,8 +62,9 @@ struct InputDecoder {
 // The wait after an Esc that ESCDELAY asks for, in milliseconds; the default
 // when it is unset, empty or not a number.
 std::int64_t EscapeWaitOf(const char* escDelay);
-// Bytes that came together at nowMs; a sequence that stopped coming a wait
-// before them ends first, as DecodeStall ends it. what they give is appended to `out`.
+// Bytes that came together at nowMs; what they give is appended to `out`. A
+// sequence that stopped coming a wait before them ends first, as DecodeStall
+// ends it.
 void DecodeBytes(InputDecoder& decoder, std::string_view bytes, std::int64_t nowMs,
                  std::vector<InputEntry>& out);
 // When the decoder must be asked again with DecodeStall (a sequence under
