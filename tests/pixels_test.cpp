@@ -2,6 +2,7 @@
 // the background, and where the picture stands in a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -185,9 +186,48 @@ INSTANTIATE_TEST_SUITE_P(
                 .expected = {.scale = 2, .x = 30, .y = 260, .width = 640, .height = 480}},
         FitCase{.name = "OnePixelShort", .width = 959, .height = 720,
                 .expected = {.scale = 2, .x = 159, .y = 120, .width = 640, .height = 480}},
-        FitCase{.name = "TooSmallStillOne", .width = 200, .height = 100,
-                .expected = {.scale = 1, .x = -60, .y = -70, .width = 320, .height = 240}}),
+        FitCase{.name = "TooSmallNotShown", .width = 200, .height = 100, .expected = {}},
+        FitCase{.name = "Picture", .width = 320, .height = 240,
+                .expected = {.scale = 1, .x = 0, .y = 0, .width = 320, .height = 240}},
+        FitCase{.name = "OneColumnShort", .width = 319, .height = 240, .expected = {}},
+        FitCase{.name = "OneRowShort", .width = 320, .height = 239, .expected = {}},
+        FitCase{.name = "OneColumnShortTallWindow", .width = 319, .height = 1000, .expected = {}},
+        FitCase{.name = "OneRowShortWideWindow", .width = 1000, .height = 239, .expected = {}},
+        FitCase{.name = "WiderOneRowShort", .width = 321, .height = 239, .expected = {}},
+        FitCase{.name = "OneColumnMore", .width = 321, .height = 240,
+                .expected = {.scale = 1, .x = 0, .y = 0, .width = 320, .height = 240}},
+        FitCase{.name = "TwoMore", .width = 322, .height = 242,
+                .expected = {.scale = 1, .x = 1, .y = 1, .width = 320, .height = 240}},
+        FitCase{.name = "TwiceOneColumnShort", .width = 639, .height = 480,
+                .expected = {.scale = 1, .x = 159, .y = 120, .width = 320, .height = 240}},
+        FitCase{.name = "TwiceOneRowShort", .width = 640, .height = 479,
+                .expected = {.scale = 1, .x = 160, .y = 119, .width = 320, .height = 240}},
+        FitCase{.name = "OnePixel", .width = 1, .height = 1, .expected = {}},
+        FitCase{.name = "OnePixelWide", .width = 1, .height = 720, .expected = {}},
+        FitCase{.name = "Empty", .width = 0, .height = 0, .expected = {}}),
     ByName{});
+
+// At every size the picture lies inside the area, at the largest scale that
+// does, centred; it is left out only where not even scale 1 fits.
+TEST(Fits, EverySizeToFourThousandInsideTheArea) {
+  long shown = 0;
+  for (int w = 1; w <= 4000; ++w)
+    for (int h = 1; h <= 4000; ++h) {
+      const Viewport v = FitViewport(w, h);
+      const int largest = std::min(w / 320, h / 240);
+      if (v.scale != largest || v.width != 320 * largest || v.height != 240 * largest)
+        FAIL() << "scale " << v.scale << " in " << w << " x " << h;
+      if (v.scale == 0) {
+        if (v.x != 0 || v.y != 0) FAIL() << "empty picture at " << v.x << ", " << v.y;
+        continue;
+      }
+      if (v.x < 0 || v.y < 0 || v.x + v.width > w || v.y + v.height > h ||
+          v.x != (w - v.width) / 2 || v.y != (h - v.height) / 2)
+        FAIL() << "picture at " << v.x << ", " << v.y << " in " << w << " x " << h;
+      ++shown;
+    }
+  EXPECT_EQ(shown, (4000L - 319) * (4000 - 239));
+}
 
 // Rows of 1.2 k: every screen row belongs to exactly one machine row, and
 // the rows are 1.2 k tall within a pixel.
@@ -281,5 +321,80 @@ TEST_F(Pixels, ScalingSomeCellsWritesOnlyThem) {
           << px << ", " << py;
     }
 }
+
+// The whole picture scaled into an area of exactly its size, with a guard
+// on either side: nothing is written outside the area, and inside it only
+// the viewport, at every size around the picture and its doubles.
+TEST_F(Pixels, NothingDrawnOutsideTheAreaAtAnySize) {
+  SetBackground(Blue);
+  const auto picture = Render();
+  constexpr std::uint32_t Untouched = 0x12345678;
+  constexpr std::size_t Guard = 4096;
+  const int sizes[] = {1, 2, 100, 238, 239, 240, 241, 318, 319, 320, 321, 322,
+                       479, 480, 481, 639, 640, 641, 720, 961};
+  for (const int w : sizes)
+    for (const int h : sizes) {
+      const std::size_t n = static_cast<std::size_t>(w) * h;
+      std::vector<std::uint32_t> memory(Guard + n + Guard, Untouched);
+      std::uint32_t* area = memory.data() + Guard;
+      const Viewport v = FitViewport(w, h);
+      ScaleCells(*picture, v, Xrgb8888, area, w, 0, 0, ScreenRows, ScreenCols);
+      for (std::size_t i = 0; i < Guard; ++i) {
+        ASSERT_EQ(memory[i], Untouched) << "before the area of " << w << " x " << h;
+        ASSERT_EQ(memory[Guard + n + i], Untouched) << "after the area of " << w << " x " << h;
+      }
+      long drawn = 0;
+      for (std::size_t i = 0; i < n; ++i) drawn += area[i] != Untouched ? 1 : 0;
+      ASSERT_EQ(drawn, static_cast<long>(v.width) * v.height) << w << " x " << h;
+    }
+}
+
+struct RectCase {
+  const char* name;
+  Viewport viewport;
+  int areaWidth, areaHeight;
+  int row, col, cols;
+  PixelRect expected;
+};
+
+class CellsRects : public ::testing::TestWithParam<RectCase> {};
+
+TEST_P(CellsRects, TheCellsPixelsWithinTheArea) {
+  const RectCase c = GetParam();
+  const PixelRect r = CellsRect(c.viewport, c.areaWidth, c.areaHeight, c.row, c.col, c.cols);
+  EXPECT_EQ(r.x, c.expected.x);
+  EXPECT_EQ(r.y, c.expected.y);
+  EXPECT_EQ(r.width, c.expected.width);
+  EXPECT_EQ(r.height, c.expected.height);
+}
+
+// In 1000 x 800: k 3, the picture at (20, 40), cells 24 wide, rows of 28.8
+// rounded (row 0 from 0 to 29, row 24 from 691 to 720).
+constexpr Viewport Scale3 = {.scale = 3, .x = 20, .y = 40, .width = 960, .height = 720};
+// The same picture placed partly off a 500 x 300 area.
+constexpr Viewport Overhanging = {.scale = 3, .x = -100, .y = -50, .width = 960, .height = 720};
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, CellsRects,
+    ::testing::Values(
+        RectCase{.name = "FirstCell", .viewport = Scale3, .areaWidth = 1000, .areaHeight = 800,
+                 .row = 0, .col = 0, .cols = 1, .expected = {20, 40, 24, 29}},
+        RectCase{.name = "LastRowWhole", .viewport = Scale3, .areaWidth = 1000,
+                 .areaHeight = 800, .row = 24, .col = 0, .cols = 40,
+                 .expected = {20, 731, 960, 29}},
+        RectCase{.name = "NotShown", .viewport = {}, .areaWidth = 1, .areaHeight = 720,
+                 .row = 12, .col = 6, .cols = 1, .expected = {}},
+        RectCase{.name = "AboveTheArea", .viewport = Overhanging, .areaWidth = 500,
+                 .areaHeight = 300, .row = 0, .col = 0, .cols = 5, .expected = {}},
+        RectCase{.name = "CutAtLeft", .viewport = Overhanging, .areaWidth = 500,
+                 .areaHeight = 300, .row = 2, .col = 0, .cols = 5, .expected = {0, 8, 20, 28}},
+        RectCase{.name = "CutAtTopLeftRowTwo", .viewport = Overhanging, .areaWidth = 500,
+                 .areaHeight = 300, .row = 1, .col = 4, .cols = 2, .expected = {0, 0, 44, 8}},
+        RectCase{.name = "CutAtRight", .viewport = Overhanging, .areaWidth = 500,
+                 .areaHeight = 300, .row = 5, .col = 20, .cols = 20,
+                 .expected = {380, 94, 120, 29}},
+        RectCase{.name = "BelowTheArea", .viewport = Overhanging, .areaWidth = 500,
+                 .areaHeight = 300, .row = 24, .col = 0, .cols = 40, .expected = {}}),
+    ByName{});
 
 }  // namespace

@@ -25,15 +25,19 @@ for tool in Xvfb xdotool xwd convert; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (packages xvfb, xdotool, x11-apps, imagemagick)"
 done
 
-# A display of its own, on the first free number, which Xvfb finds itself.
+# start_display [XVFB-OPTIONS...]: a display of its own, on the first free
+# number, which Xvfb finds itself. It must not reset when its last client
+# goes (a check's connection, say): a game connecting during the reset would
+# find no display. The game starts only once the display takes connections.
 display_ready() { [ "$(wc -l <"$WORK/display")" -ge 1 ]; }
 start_display() {
   : >"$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" \
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$WORK/display" \
     >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_until "the virtual display" display_ready
   export DISPLAY=":$(head -1 "$WORK/display")"
+  wait_until "the virtual display to take a connection" "$CHECK" connect
 }
 
 found_window() {

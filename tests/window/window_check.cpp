@@ -1,7 +1,8 @@
 // What the window tests check with: the picture the window should show,
 // made by the renderer from a headless game, against a screenshot of the
 // window; where a cell is in the window; the background's flashes as the X
-// server shows them; and the close button's request to the window.
+// server shows them; the close button's request to the window; and whether
+// the display takes a connection.
 //
 //   torvenhald-window-check compare SHOT.ppm placement|battle
 //   torvenhald-window-check mark SHOT.ppm ROW COL
@@ -10,6 +11,7 @@
 //   torvenhald-window-check close WINDOW-ID
 //   torvenhald-window-check wait-picture MILLISECONDS
 //   torvenhald-window-check text SHOT.ppm ROW COL TEXT
+//   torvenhald-window-check connect
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +74,8 @@ void Usage() {
                "       torvenhald-window-check wait-flash WINDOW-ID MILLISECONDS\n"
                "       torvenhald-window-check close WINDOW-ID\n"
                "       torvenhald-window-check wait-picture MILLISECONDS\n"
-               "       torvenhald-window-check text SHOT.ppm ROW COL TEXT\n");
+               "       torvenhald-window-check text SHOT.ppm ROW COL TEXT\n"
+               "       torvenhald-window-check connect\n");
   std::exit(2);
 }
 
@@ -166,7 +169,7 @@ PicturePlace PlaceOf(int width, int height) {
 }
 
 int main(int argc, char** argv) {
-  if (argc < 3) Usage();
+  if (argc < 2) Usage();
   const std::string command = argv[1];
   if (command == "compare" && argc == 4) return Compare(argv[2], argv[3]);
   if (command == "mark" && argc == 5) return Mark(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
@@ -176,6 +179,7 @@ int main(int argc, char** argv) {
     return WaitFlash(std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]));
   if (command == "close" && argc == 3) return Close(std::strtoul(argv[2], nullptr, 0));
   if (command == "wait-picture" && argc == 3) return WaitPicture(std::atoi(argv[2]));
+  if (command == "connect" && argc == 2) return Connect();
   if (command == "text" && argc == 6) return Text(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   Usage();
 }

@@ -89,6 +89,14 @@ int WaitPicture(int milliseconds) {
   return 1;
 }
 
+int Connect() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 1;
+  XSync(display, False);
+  XCloseDisplay(display);
+  return 0;
+}
+
 int Close(unsigned long window) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 2;

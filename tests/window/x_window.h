@@ -18,5 +18,9 @@ int WaitFlash(unsigned long window, int milliseconds);
 // microseconds of the real-time clock; 1 when nothing came within the time.
 int WaitPicture(int milliseconds);
 
+// Opens a connection to the display and makes one round trip: 0 when the
+// server answered, 1 when it cannot be reached (yet).
+int Connect();
+
 // Sends what a window manager sends when the close button is pressed.
 int Close(unsigned long window);

@@ -26,7 +26,8 @@ void RenderScreen(const ScreenModel& screen, Picture& picture) {
 
 Viewport FitViewport(int areaWidth, int areaHeight) {
   // The picture is 320 k x 240 k: 200 rows of 1.2 k.
-  const int k = std::max(1, std::min(areaWidth / PixelWidth, areaHeight / (PixelHeight * 6 / 5)));
+  const int k = std::min(areaWidth / PixelWidth, areaHeight / (PixelHeight * 6 / 5));
+  if (k < 1) return {};
   Viewport v{};
   v.scale = k;
   v.width = PixelWidth * k;
@@ -52,6 +53,17 @@ bool CellAt(const Viewport& viewport, int px, int py, std::int16_t& row,
   col = static_cast<std::int16_t>(x / viewport.scale / 8 + 1);
   row = static_cast<std::int16_t>(MachineRowAt(viewport, y) / 8 + 1);
   return true;
+}
+
+PixelRect CellsRect(const Viewport& viewport, int areaWidth, int areaHeight, int row, int col0,
+                    int cols) {
+  const Viewport& v = viewport;
+  const int left = std::max(0, v.x + col0 * 8 * v.scale);
+  const int top = std::max(0, v.y + PictureRowTop(v, row * 8));
+  const int right = std::min(areaWidth, v.x + (col0 + cols) * 8 * v.scale);
+  const int bottom = std::min(areaHeight, v.y + PictureRowTop(v, row * 8 + 8));
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
 }
 
 void ScaleCells(const Picture& picture, const Viewport& viewport,

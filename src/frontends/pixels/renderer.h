@@ -23,8 +23,10 @@ struct Picture {
 void RenderScreen(const ScreenModel& screen, Picture& picture);
 
 // The picture in an area of w x h screen pixels: each machine pixel k wide and
-// 1.2 k tall (rounded to whole pixels), k the largest that fits (at least 1),
-// centred, black around it. The picture is 320 k x 240 k.
+// 1.2 k tall (rounded to whole pixels), k the largest that fits, centred,
+// black around it. The picture is 320 k x 240 k. In an area smaller than
+// 320 x 240 it is not shown: scale 0, nothing inside, so that nothing is ever
+// drawn outside the area.
 struct Viewport {
   int scale;           // k
   int x, y;            // top left of the picture in the area
@@ -41,6 +43,15 @@ int MachineRowAt(const Viewport& viewport, int py);
 // The screen cell under an area pixel, 1-based; false outside the picture.
 bool CellAt(const Viewport& viewport, int px, int py, std::int16_t& row,
             std::int16_t& col);
+
+// The area pixels of cells [col0, col0 + cols) of row `row` (0-based), the
+// part inside the w x h area: what a front end sends on after ScaleCells.
+// Width and height 0 when none of it is inside.
+struct PixelRect {
+  int x, y, width, height;
+};
+PixelRect CellsRect(const Viewport& viewport, int areaWidth, int areaHeight, int row, int col0,
+                    int cols);
 
 // Writes the screen pixels of cells [row0, row0 + rows) x [col0, col0 + cols)
 // (0-based) of the picture, scaled, into an area of 32-bit pixels given as

@@ -80,7 +80,9 @@ EM_JS(double, PixelRatio, (), { return window.devicePixelRatio || 1; });
 void LayOut() {
   int size[2];
   MeasureArea(size);
-  Web.viewport = FitViewport(size[0], size[1]);
+  // A page too small for the picture shows it at scale 1 from its top left,
+  // cut off by the page, rather than nothing: the browser clips the canvas.
+  Web.viewport = FitViewport(std::max(size[0], PixelWidth), std::max(size[1], PixelHeight * 6 / 5));
   PlaceCanvas(Web.viewport.x, Web.viewport.y, Web.viewport.width, Web.viewport.height);
 }
 

@@ -132,13 +132,6 @@ SDL_Surface* DrawingSurface() {
   return Win.staging;
 }
 
-SDL_Rect CellsRect(int row, int col0, int cols) {
-  const Viewport& v = Win.viewport;
-  const int top = v.y + PictureRowTop(v, row * 8);
-  const int bottom = v.y + PictureRowTop(v, row * 8 + 8);
-  return {v.x + col0 * 8 * v.scale, top, cols * 8 * v.scale, bottom - top};
-}
-
 // Brings the window up to date with the screen model.
 void Present() {
   if (Win.canvas == nullptr) {
@@ -151,8 +144,14 @@ void Present() {
   if (changes.count == 0) return;
   const bool all = changes.whole;
   SDL_Rect rects[ScreenRows];
-  for (int i = 0; i < changes.count; ++i)
-    rects[i] = CellsRect(changes.spans[i].row, changes.spans[i].col, changes.spans[i].cols);
+  // Only what lies on the surface is sent: the display refuses the rest.
+  int sent = 0;
+  for (int i = 0; i < changes.count; ++i) {
+    const CellSpan& span = changes.spans[i];
+    const PixelRect cells =
+        CellsRect(Win.viewport, Win.canvas->w, Win.canvas->h, span.row, span.col, span.cols);
+    if (cells.width > 0) rects[sent++] = {cells.x, cells.y, cells.width, cells.height};
+  }
 
   RenderScreen(Screen, Win.picture);
   SDL_Surface* surface = DrawingSurface();
@@ -164,7 +163,7 @@ void Present() {
   const PixelFormat format = {f->Rshift, f->Gshift, f->Bshift, f->Amask};
   const Viewport& v = Win.viewport;
   // A window smaller than the picture at scale 1 shows black until it grows.
-  const bool fits = v.x >= 0 && v.y >= 0;
+  const bool fits = v.scale > 0;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
   const int pitch = surface->pitch / 4;
@@ -181,8 +180,8 @@ void Present() {
   if (surface != Win.canvas) SDL_BlitSurface(surface, nullptr, Win.canvas, nullptr);
   if (all)
     SDL_UpdateWindowSurface(Win.window);
-  else
-    SDL_UpdateWindowSurfaceRects(Win.window, rects, changes.count);
+  else if (sent > 0)
+    SDL_UpdateWindowSurfaceRects(Win.window, rects, sent);
 }
 
 // The game's icon for the window's frame and the task bar.
