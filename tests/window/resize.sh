@@ -13,6 +13,9 @@ source "$(dirname "$0")/lib.sh"
 SIZES=(319x240 320x239 319x239 321x239 320x240 319x1000 1000x239 639x480 640x479
   640x480 1x1 1x720 720x1 2x2 100x100 321x241 960x720)
 
+# The sanitize build's leak check is for the game, not the system's libraries.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/system_leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 start_display -extension MIT-SHM
 start_window_battle
 
