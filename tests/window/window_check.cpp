@@ -1,8 +1,8 @@
 // What the window tests check with: the picture the window should show,
 // made by the renderer from a headless game, against a screenshot of the
 // window; where a cell is in the window; the background's flashes as the X
-// server shows them; the close button's request to the window; and whether
-// the display takes a connection.
+// server shows them; the close button's request to the window; whether the
+// display takes a connection; and the game's answers to pings over a time.
 //
 //   torvenhald-window-check compare SHOT.ppm placement|battle
 //   torvenhald-window-check mark SHOT.ppm ROW COL
@@ -12,6 +12,7 @@
 //   torvenhald-window-check wait-picture MILLISECONDS
 //   torvenhald-window-check text SHOT.ppm ROW COL TEXT
 //   torvenhald-window-check connect
+//   torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +76,8 @@ void Usage() {
                "       torvenhald-window-check close WINDOW-ID\n"
                "       torvenhald-window-check wait-picture MILLISECONDS\n"
                "       torvenhald-window-check text SHOT.ppm ROW COL TEXT\n"
-               "       torvenhald-window-check connect\n");
+               "       torvenhald-window-check connect\n"
+               "       torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS\n");
   std::exit(2);
 }
 
@@ -180,6 +182,8 @@ int main(int argc, char** argv) {
   if (command == "close" && argc == 3) return Close(std::strtoul(argv[2], nullptr, 0));
   if (command == "wait-picture" && argc == 3) return WaitPicture(std::atoi(argv[2]));
   if (command == "connect" && argc == 2) return Connect();
+  if (command == "hold" && argc == 5)
+    return Hold(std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]), std::atoi(argv[4]));
   if (command == "text" && argc == 6) return Text(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   Usage();
 }

@@ -97,6 +97,49 @@ int Connect() {
   return 0;
 }
 
+int Hold(unsigned long window, int milliseconds, int timeout) {
+  using Clock = std::chrono::steady_clock;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 2;
+  const Window root = DefaultRootWindow(display);
+  // The answer goes to the root window, to whoever manages the windows:
+  // there is no window manager on the tests' display.
+  XSelectInput(display, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+  Clock::time_point first{};
+  long sent = 0;
+  for (;;) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = ++sent;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout);
+    bool answered = false;
+    while (!answered) {
+      while (XPending(display) == 0) {
+        if (Clock::now() >= deadline) return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      XNextEvent(display, &event);
+      answered = event.type == ClientMessage && event.xclient.message_type == protocols &&
+                 static_cast<Atom>(event.xclient.data.l[0]) == ping &&
+                 event.xclient.data.l[1] == sent;
+    }
+    const Clock::time_point now = Clock::now();
+    if (sent == 1) first = now;
+    if (now - first >= std::chrono::milliseconds(milliseconds)) break;
+  }
+  XCloseDisplay(display);
+  return 0;
+}
+
 int Close(unsigned long window) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 2;

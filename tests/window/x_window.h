@@ -22,5 +22,11 @@ int WaitPicture(int milliseconds);
 // server answered, 1 when it cannot be reached (yet).
 int Connect();
 
+// Pings the game's window as a window manager does (_NET_WM_PING), over and
+// over, until the game's answers span `milliseconds` by their arrival: the
+// game has run its loop, drawing included, over that long. 1 when it stopped
+// answering for `timeout` milliseconds.
+int Hold(unsigned long window, int milliseconds, int timeout);
+
 // Sends what a window manager sends when the close button is pressed.
 int Close(unsigned long window);
