@@ -17,7 +17,8 @@ SIZES=(319x240 320x239 319x239 321x239 320x240 319x1000 1000x239 639x480 640x479
   640x480 1x1 1x720 720x1 2x2 100x100 321x241 960x720)
 
 # The sanitize build's leak check is for the game, not the system's libraries.
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/system_leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+LSAN_OPTIONS="suppressions=$(dirname "$0")/system_leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 
 case $CASE in
   shm) start_display ;;
@@ -28,7 +29,7 @@ start_window_battle
 
 # The storm: every size, three rounds, as quickly as the server takes them.
 storm=()
-for round in 1 2 3; do
+for _ in 1 2 3; do
   for size in "${SIZES[@]}"; do storm+=(windowsize "$WID" "${size%x*}" "${size#*x}"); done
 done
 xdotool "${storm[@]}" || fail "xdotool could not resize the window"
