@@ -1,7 +1,8 @@
 #!/bin/bash
 # torvenhald-sim: its figures are well formed and repeatable for a seed, the
-# same for any number of workers, and a bad number of games or workers is
-# refused with one line of usage and status 2.
+# same for any number of workers, a bad number of games or workers is
+# refused with one line of usage and status 2, and the workers never outlive
+# the program.
 set -u
 SIM=${1:?usage: $0 path/to/torvenhald-sim}
 failures=0
@@ -46,9 +47,12 @@ eight=$("$SIM" --games 500 --seed 3 --jobs 8)
 for args in "" "--games" "--games abc" "--games 0" "--games -5" "--games 10x" \
             "--games 10 --seed x" "--rounds 10" "--games 10 --jobs" "--games 10 --jobs 0" \
             "--games 10 --jobs -2" "--games 10 --jobs x" "--games 10 --jobs 3x" \
-            "--games 10 --jobs 1025"; do
+            "--games 10 --jobs 1025" "--games 1000000001" "--games 10000000000" \
+            "--games 9223372036854775807" "--games 10 --seed -1" \
+            "--games 10 --seed 18446744073709551616"; do
+  # A refusal takes no time; the bound stops a count that would be played.
   # shellcheck disable=SC2086
-  "$SIM" $args >"${TMPDIR:-/tmp}/sim.$$.out" 2>"${TMPDIR:-/tmp}/sim.$$.err"
+  timeout -s KILL 300 "$SIM" $args >"${TMPDIR:-/tmp}/sim.$$.out" 2>"${TMPDIR:-/tmp}/sim.$$.err"
   status=$?
   [ $status = 2 ] || fail "'$args': status $status, not 2"
   [ ! -s "${TMPDIR:-/tmp}/sim.$$.out" ] || fail "'$args': wrote to stdout"
@@ -56,6 +60,71 @@ for args in "" "--games" "--games abc" "--games 0" "--games -5" "--games 10x" \
     fail "'$args': stderr is not one line of usage: $(cat "${TMPDIR:-/tmp}/sim.$$.err")"
 done
 rm -f "${TMPDIR:-/tmp}/sim.$$.out" "${TMPDIR:-/tmp}/sim.$$.err"
+
+# How many processes of group $1 are alive, zombies left out.
+alive_in_group() {
+  local n=0 stat line fields
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    # After the name in parentheses: the state, the parent and the group.
+    read -ra fields <<<"${line##*) }"
+    [ "${fields[2]}" = "$1" ] && [ "${fields[0]}" != Z ] && n=$((n + 1))
+  done
+  echo "$n"
+}
+# Process $1 is alive: not gone, and not a zombie.
+alive() {
+  local line fields
+  { read -r line <"/proc/$1/stat"; } 2>/dev/null || return 1
+  read -ra fields <<<"${line##*) }"
+  [ "${fields[0]}" != Z ]
+}
+# Waits, polling, up to a minute for the command given to succeed.
+wait_until() {
+  local deadline=$((SECONDS + 60))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+# Group $1 holds $2 live processes.
+alive_are() { [ "$(alive_in_group "$1")" = "$2" ]; }
+wait_alive() { wait_until alive_are "$@"; }
+# A run of the command given in a process group of its own, as job control
+# gives it, so that its workers can be found after it has ended; its pid,
+# which is the group's, in RUN. Job control also leaves SIGINT to the run,
+# not ignored. (A subshell would not give the group.)
+start_run() {
+  set -m
+  "$@" >/dev/null 2>"${TMPDIR:-/tmp}/sim.$$.err" &
+  RUN=$!
+  set +m
+}
+# Fails unless the run and every worker of it have ended; kills any left,
+# then takes the run's status into STATUS.
+end_run() {
+  wait_until eval '! alive "$RUN"' || fail "$1: the run did not end"
+  wait_alive "$RUN" 0 || fail "$1: $(alive_in_group "$RUN") of the run's processes still running"
+  kill -KILL -- "-$RUN" 2>/dev/null
+  wait "$RUN"
+  STATUS=$?
+}
+
+# The workers end with the program, however it ends: by a signal, even one
+# it cannot catch, ...
+for signal in INT TERM KILL; do
+  start_run "$SIM" --games 100000000 --jobs 4
+  wait_alive "$RUN" 5 || fail "SIG$signal: the run never had its 4 workers"
+  kill "-$signal" "$RUN"
+  end_run "SIG$signal"
+done
+# ... or when it cannot start them all.
+start_run bash -c 'ulimit -n 64 && exec "$@"' limit "$SIM" --games 100000000 --jobs 100
+end_run "64 files for 100 workers"
+[ $STATUS = 1 ] || fail "64 files for 100 workers: status $STATUS, not 1"
+grep -q '^torvenhald-sim: ' "${TMPDIR:-/tmp}/sim.$$.err" ||
+  fail "64 files for 100 workers: no message: $(cat "${TMPDIR:-/tmp}/sim.$$.err")"
+rm -f "${TMPDIR:-/tmp}/sim.$$.err"
 
 [ $failures = 0 ] && echo "torvenhald-sim: all checks passed"
 exit $((failures > 0))

@@ -13,9 +13,16 @@
 // The workers are processes, not threads: the game keeps its state in
 // program-wide records and the headless console, and a process of its own
 // gives each worker its own records, with nothing in the game to change.
+// A worker ends when the program does, however it ends: the kernel kills it
+// when its parent is gone, and the parent kills those it started when it
+// cannot go on.
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <array>
+#include <csignal>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,7 +44,7 @@
 static int Usage() {
   std::fputs(
       "usage: torvenhald-sim --games N [--seed S] [--jobs J] [--histogram]"
-      "  (N above 0, J from 1 to 1024)\n",
+      "  (N from 1 to 1000000000, J from 1 to 1024)\n",
       stderr);
   return 2;
 }
@@ -49,7 +56,12 @@ static bool ParseNumber(std::string_view text, Number& value) {
   return error == std::errc{} && stop == end;
 }
 
+// A billion games keep every worker busy for hours; the bound keeps
+// `games * jobs` far from overflowing.
+constexpr long MostGames = 1'000'000'000;
 constexpr int MostJobs = 1024;
+// A grid has 100 cells, and the computer never fires at one twice.
+constexpr int MostShots = 100;
 
 // SplitMix64's finaliser: nearby inputs give unrelated outputs.
 static std::uint64_t Mix(std::uint64_t z) {
@@ -79,10 +91,11 @@ static int PlayOneGame(std::uint64_t seed) {
   return shots;
 }
 
-// What a worker sends back: the shots of each of its games (at most 100, so
-// one byte each), then the seconds it took to play them.
+// What a worker sends back: how many of its games took each number of
+// shots, and the seconds it took to play them. Its size is the same for any
+// number of games.
 struct WorkerResult {
-  std::vector<std::uint8_t> shots;
+  std::array<std::uint64_t, MostShots + 1> games;
   double seconds;
 };
 
@@ -110,22 +123,26 @@ static bool ReadAll(int fd, void* data, std::size_t size) {
   return true;
 }
 
-// A worker: games first to last - 1, then the results down `fd`. The time is
-// taken before the results are sent, so a parent that reads another worker
-// first does not count against it.
-[[noreturn]] static void RunWorker(std::uint64_t seed, long first, long last, int fd) {
+// A worker of `parent`: games first to last - 1, then the results down `fd`.
+// The time is taken before the results are sent, so a parent that reads
+// another worker first does not count against it.
+[[noreturn]] static void RunWorker(pid_t parent, std::uint64_t seed, long first, long last,
+                                   int fd) {
+  // A parent that ended before the request leaves the worker to another
+  // parent, which the kernel would never signal.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) std::_Exit(1);
   ResetHeadless(seed);
   Headless.logEvents = false;
-  WorkerResult result;
-  result.shots.reserve(static_cast<std::size_t>(last - first));
+  WorkerResult result{};
   const auto start = std::chrono::steady_clock::now();
-  for (long g = first; g < last; ++g)
-    result.shots.push_back(static_cast<std::uint8_t>(PlayOneGame(GameSeed(seed, g))));
+  for (long g = first; g < last; ++g) {
+    const int shots = PlayOneGame(GameSeed(seed, g));
+    if (shots > MostShots) std::_Exit(1);
+    ++result.games[static_cast<std::size_t>(shots)];
+  }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   result.seconds = elapsed.count();
-  const bool sent = WriteAll(fd, result.shots.data(), result.shots.size()) &&
-                    WriteAll(fd, &result.seconds, sizeof result.seconds);
-  std::_Exit(sent ? 0 : 1);
+  std::_Exit(WriteAll(fd, &result, sizeof result) ? 0 : 1);
 }
 
 struct Worker {
@@ -134,6 +151,17 @@ struct Worker {
   long games;
 };
 
+// Ends the workers that have not been waited for, the first `done` having
+// been, and waits for them.
+static void StopWorkers(const std::vector<Worker>& workers, std::size_t done) {
+  for (std::size_t w = done; w < workers.size(); ++w) kill(workers[w].pid, SIGKILL);
+  for (std::size_t w = done; w < workers.size(); ++w) {
+    close(workers[w].fd);
+    while (waitpid(workers[w].pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
 static long ProcessorCount() {
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
@@ -141,21 +169,35 @@ static long ProcessorCount() {
   return online > 0 ? online : 1;
 }
 
-// Sorted shot counts in bins of BinShots, one line each: the bin, a bar
-// scaled to the fullest bin, and the number of games in it.
-static void PrintHistogram(const std::vector<int>& shots) {
+using ShotCounts = std::array<std::uint64_t, MostShots + 1>;
+
+// The fewest shots that at least `rank` games (from 1) took, in the order of
+// their shots.
+static int ShotsAtRank(const ShotCounts& games, std::uint64_t rank) {
+  std::uint64_t reached = 0;
+  int shots = 0;
+  while ((reached += games[static_cast<std::size_t>(shots)]) < rank) ++shots;
+  return shots;
+}
+
+// The shot counts in bins of BinShots, from the fewest to the most, one line
+// each: the bin, a bar scaled to the fullest bin, and the number of games in
+// it.
+static void PrintHistogram(const ShotCounts& games, long played, int fewest, int most) {
   constexpr int BinShots = 3;
   constexpr int BarWidth = 50;
-  const int first = shots.front() / BinShots * BinShots;
-  std::vector<long> bins(static_cast<std::size_t>((shots.back() - first) / BinShots + 1));
-  for (int s : shots) ++bins[static_cast<std::size_t>((s - first) / BinShots)];
-  const long fullest = *std::max_element(bins.begin(), bins.end());
-  std::printf("shots per game, %zu games:\n", shots.size());
+  const int first = fewest / BinShots * BinShots;
+  std::vector<std::uint64_t> bins(static_cast<std::size_t>((most - first) / BinShots + 1));
+  for (int s = fewest; s <= most; ++s)
+    bins[static_cast<std::size_t>((s - first) / BinShots)] += games[static_cast<std::size_t>(s)];
+  const std::uint64_t fullest = *std::max_element(bins.begin(), bins.end());
+  std::printf("shots per game, %ld games:\n", played);
   for (std::size_t b = 0; b < bins.size(); ++b) {
     const int low = first + static_cast<int>(b) * BinShots;
     const auto bar = static_cast<int>((bins[b] * BarWidth + fullest - 1) / fullest);
-    std::printf("%3d-%-3d %-*s %ld\n", low, low + BinShots - 1, BarWidth,
-                std::string(static_cast<std::size_t>(bar), '#').c_str(), bins[b]);
+    std::printf("%3d-%-3d %-*s %llu\n", low, low + BinShots - 1, BarWidth,
+                std::string(static_cast<std::size_t>(bar), '#').c_str(),
+                static_cast<unsigned long long>(bins[b]));
   }
 }
 
@@ -173,7 +215,7 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return Usage();
     const std::string_view value = argv[++i];
     if (option == "--games") {
-      if (!ParseNumber(value, games) || games <= 0) return Usage();
+      if (!ParseNumber(value, games) || games <= 0 || games > MostGames) return Usage();
     } else if (option == "--seed") {
       if (!ParseNumber(value, seed)) return Usage();
     } else if (option == "--jobs") {
@@ -189,64 +231,79 @@ int main(int argc, char** argv) {
   // Output written before a fork would be written again by every worker.
   std::fflush(stdout);
   std::vector<Worker> workers;
+  workers.reserve(static_cast<std::size_t>(jobs));
+  const pid_t parent = getpid();
   const auto start = std::chrono::steady_clock::now();
   for (long w = 0; w < jobs; ++w) {
     const long first = games * w / jobs, last = games * (w + 1) / jobs;
     int ends[2];
     if (pipe(ends) != 0) {
       std::perror("torvenhald-sim: pipe");
+      StopWorkers(workers, 0);
       return 1;
     }
     const pid_t pid = fork();
     if (pid < 0) {
       std::perror("torvenhald-sim: fork");
+      close(ends[0]);
+      close(ends[1]);
+      StopWorkers(workers, 0);
       return 1;
     }
     if (pid == 0) {
       close(ends[0]);
-      RunWorker(seed, first, last, ends[1]);
+      RunWorker(parent, seed, first, last, ends[1]);
     }
     close(ends[1]);
     workers.push_back({pid, ends[0], last - first});
   }
-  std::vector<int> shots;
-  shots.reserve(static_cast<std::size_t>(games));
+  ShotCounts counts{};
   double workerRates = 0;
-  bool failed = false;
-  for (const Worker& worker : workers) {
-    WorkerResult result{std::vector<std::uint8_t>(static_cast<std::size_t>(worker.games)), 0};
-    failed = !ReadAll(worker.fd, result.shots.data(), result.shots.size()) ||
-             !ReadAll(worker.fd, &result.seconds, sizeof result.seconds) || failed;
+  for (std::size_t w = 0; w < workers.size(); ++w) {
+    const Worker& worker = workers[w];
+    WorkerResult result{};
+    const bool read = ReadAll(worker.fd, &result, sizeof result);
     close(worker.fd);
     int status = 0;
-    failed = waitpid(worker.pid, &status, 0) != worker.pid || !WIFEXITED(status) ||
-             WEXITSTATUS(status) != 0 || failed;
-    shots.insert(shots.end(), result.shots.begin(), result.shots.end());
+    pid_t ended;
+    while ((ended = waitpid(worker.pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    std::uint64_t played = 0;
+    for (std::size_t s = 0; s < counts.size(); ++s) {
+      counts[s] += result.games[s];
+      played += result.games[s];
+    }
+    if (!read || ended != worker.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        played != static_cast<std::uint64_t>(worker.games)) {
+      // The figures are lost already: the other workers' games are not
+      // worth waiting for.
+      StopWorkers(workers, w + 1);
+      std::fputs("torvenhald-sim: a worker failed\n", stderr);
+      return 1;
+    }
     workerRates += static_cast<double>(worker.games) / result.seconds;
   }
   const std::chrono::duration<double> elapsed =
       std::chrono::steady_clock::now() - start;
-  if (failed) {
-    std::fputs("torvenhald-sim: a worker failed\n", stderr);
-    return 1;
-  }
 
-  std::sort(shots.begin(), shots.end());
+  int fewest = 0, most = MostShots;
+  while (counts[static_cast<std::size_t>(fewest)] == 0) ++fewest;
+  while (counts[static_cast<std::size_t>(most)] == 0) --most;
   double total = 0;
-  for (int s : shots) total += s;
-  const std::size_t n = shots.size();
-  const double median = n % 2 != 0 ? shots[n / 2]
-                                   : (shots[n / 2 - 1] + shots[n / 2]) / 2.0;
+  for (int s = fewest; s <= most; ++s)
+    total += static_cast<double>(s) * static_cast<double>(counts[static_cast<std::size_t>(s)]);
+  const auto n = static_cast<std::uint64_t>(games);
+  const double median = n % 2 != 0 ? ShotsAtRank(counts, n / 2 + 1)
+                                   : (ShotsAtRank(counts, n / 2) + ShotsAtRank(counts, n / 2 + 1)) / 2.0;
   // Nearest rank: the smallest count that at least 95 % of games reach.
-  const std::size_t rank = (95 * n + 99) / 100;
+  const std::uint64_t rank = (95 * n + 99) / 100;
   std::printf("shots: games=%ld mean=%.2f median=%g p95=%d max=%d\n", games,
-              total / static_cast<double>(n), median, shots[rank - 1],
-              shots.back());
+              total / static_cast<double>(n), median, ShotsAtRank(counts, rank), most);
   // The whole run, from the first fork to the last result, and the mean of
   // what each worker played a second.
   std::printf("speed: games_per_second=%.0f one_worker=%.0f workers=%ld\n",
               static_cast<double>(games) / elapsed.count(),
               workerRates / static_cast<double>(jobs), jobs);
-  if (histogram) PrintHistogram(shots);
+  if (histogram) PrintHistogram(counts, games, fewest, most);
   return 0;
 }
