@@ -89,29 +89,17 @@ static void TakeCell(int r, int c, std::int16_t code) {
     Board.stale[word] |= Spread[downStale >> (4 * word) & 0xF] << c;
 }
 
-// Cell (r + 1, c + 1)'s score, from the bit rows and columns.
-static inline int CellScore(int r, int c) {
-  const unsigned inRow = 1u << c, inCol = 1u << r;
-  // Both counts are 0 for a resolved cell.
-  const bool open = (Board.openRows[r] & inRow) != 0;
-  const bool besideHit = ((Board.hitRows[r] & (inRow << 1 | inRow >> 1)) |
-                          (Board.hitCols[c] & (inCol << 1 | inCol >> 1))) != 0;
-  return Stretches[Board.openRows[r]][c] + Stretches[Board.openCols[c]][r] +
-         Beside * (open & besideHit);
-}
-
 // Puts cell `index` into the group of `score`.
 static inline void JoinGroup(int index, int score) {
   Board.cellsScoring[score][index >> 6] |= std::uint64_t{1} << (index & 63);
   ++Board.cellCount[score];
   Board.scoresHeld[score >> 6] |= std::uint64_t{1} << (score & 63);
-  Board.score[index] = static_cast<std::uint8_t>(score);
   (&Board.scores.cells[0][0])[index] = static_cast<float>(score);
 }
 
 // Scores the cells `cols` of row r again, the row's part of each score worked
 // out once for them all.
-static void ScoreRow(int r, unsigned cols) {
+[[gnu::always_inline]] static inline void ScoreRow(int r, unsigned cols) {
   const unsigned open = Board.openRows[r], hits = Board.hitRows[r];
   const unsigned above = r > 0 ? Board.hitRows[r - 1] : 0u;
   const unsigned below = r < 9 ? Board.hitRows[r + 1] : 0u;
@@ -124,7 +112,7 @@ static void ScoreRow(int r, unsigned cols) {
     // The cell leaves its old score's group, which may be left empty, and
     // joins its new one, which may be the same.
     const int index = r * 10 + c;
-    const int old = Board.score[index];
+    const auto old = static_cast<int>((&Board.scores.cells[0][0])[index]);
     std::uint64_t* const was = Board.cellsScoring[old];
     was[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
     --Board.cellCount[old];
@@ -207,7 +195,7 @@ void WorkOutRunEnds(std::int16_t length) {
 
 // Works out what the cells taken in since the last time change: the scores,
 // and the lines of hits where a hit came or went.
-static void WorkOutChanges() {
+[[gnu::always_inline]] static inline void WorkOutChanges() {
   for (int r = 0; r < 10; ++r) {
     const unsigned cols = Board.stale[r / 4] >> (r % 4 * 16) & 0x3FF;
     if (cols != 0) ScoreRow(r, cols);
@@ -250,8 +238,13 @@ static void MakeBoard(const Grid<std::int16_t>& grid) {
     }
   Board.runEndsLength = -1;
   TallyStraightLines();
-  for (int r = 0; r < 10; ++r)
-    for (int c = 0; c < 10; ++c) JoinGroup(r * 10 + c, CellScore(r, c));
+  // Every cell starts in the group of score 0, as the cleared scores say,
+  // and is scored from there as after a shot.
+  Board.cellsScoring[0][0] = ~std::uint64_t{0};
+  Board.cellsScoring[0][1] = (std::uint64_t{1} << 36) - 1;
+  Board.cellCount[0] = 100;
+  Board.scoresHeld[0] = 1;
+  for (int r = 0; r < 10; ++r) ScoreRow(r, 0x3FF);
 }
 
 // True when no cell of the grid is resolved: the low bit of every code is
@@ -331,6 +324,8 @@ void SyncTargetBoard() {
   }
   WorkOutChanges();
 }
+
+void WorkOutBoardChanges() { WorkOutChanges(); }
 
 void SetBoardCell(int row, int col, std::int16_t code) {
   PlayerGrid(row, col) = code;

@@ -37,9 +37,8 @@ struct TargetBoard {
   // Empty, while LargestAfloat is runEndsLength (-1 before the first shot).
   std::int16_t runEndsLength;
   std::uint16_t rowRunEnds[10], colRunEnds[10];
-  Grid<float> scores;  // what ScoreTargets leaves in WorkGrid
-  // The same scores by cell index, (r - 1) * 10 + c - 1: row-major order.
-  std::uint8_t score[100];
+  // Every cell's score, kept as ScoreTargets leaves it in WorkGrid.
+  Grid<float> scores;
   // The cells holding each score, as bits of their indexes (0-63, 64-99),
   // and how many; the scores held by some cell, as bits.
   std::uint64_t cellsScoring[HighestScore + 1][2];
@@ -57,8 +56,12 @@ void SyncTargetBoard();
 // The run ends worked out for LargestAfloat `length`, 0 to 11.
 void WorkOutRunEnds(std::int16_t length);
 // Sets a cell of PlayerGrid and of the board alike; what it changes is worked
-// out at the next sync.
+// out at the next sync, or by WorkOutBoardChanges.
 void SetBoardCell(int row, int col, std::int16_t code);
+// Works out what the cells set since the last sync change, as a sync would
+// when nothing else changed.
+void WorkOutBoardChanges();
+
 // The best score any cell holds.
 std::int16_t BestScore();
 // Counts the cells holding `score`.

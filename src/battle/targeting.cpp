@@ -77,7 +77,7 @@ static void BlockBoardRunEnds() {
     for (unsigned rows = Board.colRunEnds[c] & Board.emptyCols[c]; rows != 0;
          rows &= rows - 1)
       SetBoardCell(std::countr_zero(rows) + 1, c + 1, Blocked);
-  SyncTargetBoard();
+  WorkOutBoardChanges();
 }
 
 void BlockRunEnds() {
@@ -96,7 +96,10 @@ std::int16_t ScoreTargets() {
     LargestAfloat = LongestUncounted(LargestAfloat);
     BlockBoardRunEnds();
   } else {
-    BlockRunEnds();
+    // BlockRunEnds but for its sync: the board holds PlayerGrid already.
+    PlayerGridToWork();
+    TallySunkShips();
+    BlockBoardRunEnds();
   }
   WorkGrid = Board.scores;
   return BestScore();
