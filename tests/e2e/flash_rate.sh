@@ -45,17 +45,12 @@ hits_on_player() {
   n=$(cell 3 12)$(cell 3 13)$(cell 3 14)
   echo $((${n// /} + 0))
 }
-# The mark of computer cell (x, y) into `mark`, once it shows one.
-mark_at() {
-  mark=$(computer_cell "$1" "$2")
-  [ "$mark" = "X " ] || [ "$mark" = "· " ]
-}
-done_or_mark() { over || mark_at "$1" "$2"; }
+done_or_mark() { over || is_marked "$1" "$2"; }
 done_or_shaded() { over || [ "$(computer_cell "$1" "$2")" = "▒▒" ]; }
-# The turn of the shot at (x, y) is over once its mark shows (kept in `mark`)
+# The turn of the shot at (x, y) is over once its mark shows (kept in MARK)
 # and then the cursor blinks there again: the computer has stopped firing.
 wait_turn() {
-  mark=
+  MARK=
   wait_until "the shot at ($1, $2) or the end of the game" done_or_mark "$1" "$2"
   wait_until "the cursor back at ($1, $2)" done_or_shaded "$1" "$2"
 }
@@ -94,7 +89,7 @@ while ((run < 2)); do
   pointer left $((y + 4)) $((x + 22))
   shot[$x,$y]=1
   wait_turn "$x" "$y"
-  if [ "$mark" = "X " ]; then
+  if [ "$MARK" = "X " ]; then
     for d in -1,-1 -1,1 1,-1 1,1; do
       dx=$((x + ${d%,*})) dy=$((y + ${d#*,}))
       ((dx >= 1 && dx <= 10 && dy >= 1 && dy <= 10)) && safe+=("$dx,$dy")

@@ -8,13 +8,8 @@
 #            three count
 source "$(dirname "$0")/lib.sh"
 
-# The time in microseconds, in NOW; and a wait until a time, on a pipe that
-# never delivers: neither starts a process, which would cost the repeat its
-# pace.
-now_us() {
-  NOW=${EPOCHREALTIME/./}
-  NOW=$((10#$NOW))
-}
+# A wait until a time (now_us gives it in NOW), on a pipe that never
+# delivers: it starts no process, which would cost the repeat its pace.
 exec {NAP}<> <(:)
 sleep_until() {
   now_us

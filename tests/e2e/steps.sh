@@ -4,6 +4,8 @@
 # target the game runs in), TIMEOUT (seconds a wait may take) and POLL
 # (seconds between looks), and defines fail MESSAGE.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/clock.sh"
+
 POLL=${POLL:-0.05}
 PANE=${PANE:-game}
 
@@ -99,11 +101,11 @@ to_battle() {
   wait_battle
 }
 
-# The shot at computer cell (x, y) shows its mark.
+# The shot at computer cell (x, y) shows its mark, which is kept in MARK, as
+# it shows for half a blink only.
 is_marked() {
-  local shown
-  shown=$(computer_cell "$1" "$2")
-  [ "$shown" = "· " ] || [ "$shown" = "X " ]
+  MARK=$(computer_cell "$1" "$2")
+  [ "$MARK" = "· " ] || [ "$MARK" = "X " ]
 }
 wait_marked() { wait_until "a mark at computer cell ($1, $2)" is_marked "$@"; }
 over_or_marked() { over || is_marked "$@"; }
