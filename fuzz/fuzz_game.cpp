@@ -357,14 +357,16 @@ void CheckBattle() {
   }
 }
 
-// A move over the computer's grid while the game runs, and a press on it in
-// any state, leave the cursor on that cell (unless the pass began a new game).
+// A move over the computer's grid while the game runs, and a press or a tap
+// on it in any state, leave the cursor on that cell (unless the pass began a
+// new game).
 void CheckPointerAim(bool newGame, std::int16_t stateBefore) {
   const PointerEvent p = W.battlePointer;
   W.battlePointer = {};
   const int x = p.col - ComputerGridLeft, y = p.row - GridTop;
   if (newGame || !OnGrid(y, x)) return;
-  if (p.action == PointerAction::Left || (p.action == PointerAction::Move && stateBefore == 0))
+  if (p.action == PointerAction::Left || p.action == PointerAction::Tap ||
+      (p.action == PointerAction::Move && stateBefore == 0))
     Require(CursorCol == x && CursorRow == y, "the pointer puts the cursor where it aims");
 }
 
@@ -415,7 +417,10 @@ void Script(const std::uint8_t* data, std::size_t size) {
       Headless.keys.push_back(KeyTable[b % 16]);
     } else if (b < 0xC0) {
       if (i + 2 >= keyBytes) break;
-      const auto action = static_cast<PointerAction>(1 + (b - 0xA0) % 5);
+      // The last two bytes of the range are taps, so that the older
+      // regression inputs keep their meaning but for those.
+      const auto action = b >= 0xBE ? PointerAction::Tap
+                                    : static_cast<PointerAction>(1 + (b - 0xA0) % 5);
       const auto row = static_cast<std::int16_t>(1 + data[i + 1] % ScreenRows);
       const auto col = static_cast<std::int16_t>(1 + data[i + 2] % ScreenCols);
       Headless.keys.push_back(PointerEvent{action, row, col});

@@ -30,6 +30,8 @@ struct MappingCase {
   std::int16_t state;    // GameState in the battle
   PointerEvent event;
   PointerOutcome outcome;
+  std::int16_t atX = 5;  // the cursor, or the ship's first cell
+  std::int16_t atY = 5;
 };
 
 class Mapping : public ::testing::TestWithParam<MappingCase> {};
@@ -37,8 +39,8 @@ class Mapping : public ::testing::TestWithParam<MappingCase> {};
 TEST_P(Mapping, GivesTheKeyAndTheCell) {
   const MappingCase& c = GetParam();
   // A vertical ship of 4: its first cell goes no lower than row 7.
-  EXPECT_EQ(c.placement ? MapPointerInPlacement(c.event, 10, 7)
-                        : MapPointerInBattle(c.event, c.state),
+  EXPECT_EQ(c.placement ? MapPointerInPlacement(c.event, 10, 7, c.atX, c.atY)
+                        : MapPointerInBattle(c.event, c.state, c.atX, c.atY),
             c.outcome);
 }
 
@@ -163,7 +165,65 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{.name = "OverRightButtonInTheBanner",
                     .placement = false, .state = 1,
                     .event = At(Right, 20, 20),
-                    .outcome = NoAction}),
+                    .outcome = NoAction},
+        MappingCase{.name = "PlacementTapMovesTheShip",
+                    .placement = true, .state = 0,
+                    .event = At(Tap, GridRow(3), PlayerCol(2)),
+                    .outcome = {KeyNone, 2, 3}},
+        MappingCase{.name = "PlacementTapOnTheShipsFirstCellSets",
+                    .placement = true, .state = 0,
+                    .event = At(Tap, GridRow(5), PlayerCol(5)),
+                    .outcome = {KeySpace, 5, 5}},
+        MappingCase{.name = "PlacementTapOnTheShipsOtherCellMovesIt",
+                    .placement = true, .state = 0,
+                    .event = At(Tap, GridRow(6), PlayerCol(5)),
+                    .outcome = {KeyNone, 5, 6}},
+        MappingCase{.name = "PlacementTapClampedToWhereTheShipIsSets",
+                    .placement = true, .state = 0,
+                    .event = At(Tap, GridRow(10), PlayerCol(5)),
+                    .outcome = {KeySpace, 5, 7},
+                    .atX = 5, .atY = 7},
+        MappingCase{.name = "PlacementTapOnTheEndLine",
+                    .placement = true, .state = 0,
+                    .event = At(Tap, 22, 8),
+                    .outcome = {KeyEnd, 0, 0}},
+        MappingCase{.name = "PlacementTapBesideTheLegend",
+                    .placement = true, .state = 0,
+                    .event = At(Tap, 21, 34),
+                    .outcome = NoAction},
+        MappingCase{.name = "BattleTapMovesTheCursor",
+                    .placement = false, .state = 0,
+                    .event = At(Tap, GridRow(2), ComputerCol(8)),
+                    .outcome = {KeyNone, 8, 2}},
+        MappingCase{.name = "BattleTapBesideTheCursorMovesIt",
+                    .placement = false, .state = 0,
+                    .event = At(Tap, GridRow(5), ComputerCol(6)),
+                    .outcome = {KeyNone, 6, 5}},
+        MappingCase{.name = "BattleTapOnTheCursorFires",
+                    .placement = false, .state = 0,
+                    .event = At(Tap, GridRow(10), ComputerCol(10)),
+                    .outcome = {KeySpace, 10, 10},
+                    .atX = 10, .atY = 10},
+        MappingCase{.name = "BattleTapOnTheEscLine",
+                    .placement = false, .state = 0,
+                    .event = At(Tap, 22, 33),
+                    .outcome = {KeyEsc, 0, 0}},
+        MappingCase{.name = "BattleTapOnThePlayerGrid",
+                    .placement = false, .state = 0,
+                    .event = At(Tap, GridRow(5), PlayerCol(5)),
+                    .outcome = NoAction},
+        MappingCase{.name = "OverTapOnTheGridAims",
+                    .placement = false, .state = -1,
+                    .event = At(Tap, GridRow(1), ComputerCol(1)),
+                    .outcome = {KeyNone, 1, 1}},
+        MappingCase{.name = "OverTapOnTheCursorFires",
+                    .placement = false, .state = 1,
+                    .event = At(Tap, GridRow(5), ComputerCol(5)),
+                    .outcome = {KeySpace, 5, 5}},
+        MappingCase{.name = "OverTapInTheBanner",
+                    .placement = false, .state = 1,
+                    .event = At(Tap, 21, 8),
+                    .outcome = {KeyEnd, 0, 0}}),
     ByName());
 
 // ---- The game driven by the pointer and by the keys ------------------------
@@ -377,6 +437,26 @@ INSTANTIATE_TEST_SUITE_P(
                                At(Move, GridRow(3), PlayerCol(3)),
                                At(Left, 19, 10), At(Left, 23, 20), At(Left, 2, 20)},
                    .keys = Keys({{"", 8}})},
+        ActionCase{.name = "PlacementTapMovesTheShipASecondTapSetsIt",
+                   .stage = Stage::Placement,
+                   .pointer = {At(Tap, GridRow(3), PlayerCol(2)), At(Tap, GridRow(3), PlayerCol(2))},
+                   .keys = Keys({{KeyStrLeft, 3}, {KeyStrUp, 2}, {KeyStrSpace, 1}})},
+        ActionCase{.name = "PlacementTapOnTheEnterLineTurns",
+                   .stage = Stage::Placement,
+                   .pointer = {At(Tap, 20, 20)},
+                   .keys = Keys({{KeyStrEnter, 1}})},
+        ActionCase{.name = "BattleTapAimsWithoutFiring",
+                   .stage = Stage::Battle,
+                   .pointer = {At(Tap, GridRow(3), ComputerCol(2))},
+                   .keys = Keys({{KeyStrLeft, 3}, {KeyStrUp, 2}})},
+        ActionCase{.name = "BattleSecondTapFiresAndTheComputerFires",
+                   .stage = Stage::Battle,
+                   .pointer = {At(Tap, GridRow(3), ComputerCol(2)), At(Tap, GridRow(3), ComputerCol(2))},
+                   .keys = Keys({{KeyStrLeft, 3}, {KeyStrUp, 2}, {KeyStrSpace, 1}})},
+        ActionCase{.name = "BattleTapOnTheCursorFiresAtOnce",
+                   .stage = Stage::Battle,
+                   .pointer = {At(Tap, GridRow(5), ComputerCol(5))},
+                   .keys = Keys({{KeyStrSpace, 1}})},
         ActionCase{.name = "OverLeftPressFiresThere",
                    .stage = Stage::GameOver,
                    .pointer = {At(Left, GridRow(1), ComputerCol(1))},

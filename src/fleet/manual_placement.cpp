@@ -23,7 +23,7 @@ void PlaceFleetByHand() {
     const auto colLimit = static_cast<std::int16_t>(o != 0 ? 10 - e : 10);
     const auto rowLimit = static_cast<std::int16_t>(o != 0 ? 10 : 10 - e);
     if (Pointer.action != PointerAction::None) {
-      const PointerOutcome outcome = MapPointerInPlacement(Pointer, colLimit, rowLimit);
+      const PointerOutcome outcome = MapPointerInPlacement(Pointer, colLimit, rowLimit, x, y);
       if (outcome.x != 0) {
         x = outcome.x;
         y = outcome.y;

@@ -51,7 +51,7 @@ static void DrawGameOver() {
 void BattlePass() {
   std::int16_t key = KeyCodeOf(PollKey());
   if (Pointer.action != PointerAction::None) {
-    const PointerOutcome outcome = MapPointerInBattle(Pointer, GameState);
+    const PointerOutcome outcome = MapPointerInBattle(Pointer, GameState, CursorCol, CursorRow);
     if (outcome.x != 0) {
       CursorCol = outcome.x;
       CursorRow = outcome.y;

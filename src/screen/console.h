@@ -59,8 +59,8 @@ inline std::int16_t KeyCodeOf(std::string_view key) {
 }
 
 // The pointer, at a cell of the 40 x 25 screen: a press of a button, a turn
-// of the wheel, or a move.
-enum class PointerAction : std::uint8_t { None, Move, Left, Middle, Right, Wheel };
+// of the wheel, a move, or a finger's tap on a touch screen.
+enum class PointerAction : std::uint8_t { None, Move, Left, Middle, Right, Wheel, Tap };
 struct PointerEvent {
   PointerAction action;
   std::int16_t row;  // screen cell, 1-based

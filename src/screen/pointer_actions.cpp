@@ -29,22 +29,35 @@ bool GridCellAt(PointerEvent event, std::int16_t left, std::int16_t& x, std::int
   return x >= 1 && x <= 10 && y >= 1 && y <= 10;
 }
 
+// A tap's key: Space where the cursor or the ship already stands at (x, y),
+// else none, the tap having moved it.
+std::int16_t TapKey(std::int16_t x, std::int16_t y, std::int16_t atX, std::int16_t atY) {
+  return x == atX && y == atY ? KeySpace : KeyNone;
+}
+
 }  // namespace
 
 PointerOutcome MapPointerInPlacement(PointerEvent event, std::int16_t colLimit,
-                                     std::int16_t rowLimit) {
+                                     std::int16_t rowLimit, std::int16_t atX, std::int16_t atY) {
   switch (event.action) {
     case PointerAction::Right:
     case PointerAction::Middle:
     case PointerAction::Wheel:
       return {KeyEnter, 0, 0};
     case PointerAction::Move:
-    case PointerAction::Left: {
+    case PointerAction::Left:
+    case PointerAction::Tap: {
       std::int16_t x, y;
-      if (GridCellAt(event, PlayerGridLeft, x, y))
-        return {event.action == PointerAction::Left ? KeySpace : KeyNone,
-                std::min(x, colLimit), std::min(y, rowLimit)};
-      if (event.action != PointerAction::Left) return Nothing;
+      if (GridCellAt(event, PlayerGridLeft, x, y)) {
+        x = std::min(x, colLimit);
+        y = std::min(y, rowLimit);
+        switch (event.action) {
+          case PointerAction::Left: return {KeySpace, x, y};
+          case PointerAction::Tap: return {TapKey(x, y, atX, atY), x, y};
+          default: return {KeyNone, x, y};
+        }
+      }
+      if (event.action == PointerAction::Move) return Nothing;
       if (OnLegendLine(event, 20)) return {KeyEnter, 0, 0};
       if (OnLegendLine(event, 21)) return {KeySpace, 0, 0};
       if (OnLegendLine(event, 22)) return {KeyEnd, 0, 0};
@@ -56,13 +69,15 @@ PointerOutcome MapPointerInPlacement(PointerEvent event, std::int16_t colLimit,
   return Nothing;
 }
 
-PointerOutcome MapPointerInBattle(PointerEvent event, std::int16_t gameState) {
+PointerOutcome MapPointerInBattle(PointerEvent event, std::int16_t gameState, std::int16_t atX,
+                                  std::int16_t atY) {
   std::int16_t x, y;
   const bool onGrid = GridCellAt(event, ComputerGridLeft, x, y);
   if (event.action == PointerAction::Move)
     return gameState == 0 && onGrid ? PointerOutcome{KeyNone, x, y} : Nothing;
-  if (event.action != PointerAction::Left) return Nothing;
-  if (onGrid) return {KeySpace, x, y};
+  if (event.action != PointerAction::Left && event.action != PointerAction::Tap) return Nothing;
+  if (onGrid)
+    return {event.action == PointerAction::Tap ? TapKey(x, y, atX, atY) : KeySpace, x, y};
   if (gameState != 0)
     return event.row >= BannerTop && event.row <= BannerBottom &&
                    event.col >= LegendLeft && event.col <= LegendRight
