@@ -56,7 +56,12 @@ std::vector<ConsoleEvent> WaitsOf(const std::vector<ConsoleEvent>& events) {
 
 class Calm : public Fresh {
  protected:
-  void TearDown() override { CalmMode = false; }
+  // Nothing asked is left for the next test's first poll.
+  void TearDown() override {
+    AskCalmMode(false);
+    TakeCalmModeAsked();
+    CalmMode = false;
+  }
 };
 
 struct CalmShotCase {
@@ -398,6 +403,59 @@ TEST_F(Calm, AHeldBackColourShowsAtTheNextPause) {
   EXPECT_GE(changes[3] - changes[0], CalmSecondUnits);
   EXPECT_LE(changes[3] - changes[0], CalmSecondUnits + BlinkUnits) << "held back no longer than a pause";
   EXPECT_EQ(ColourAt(Screen, GridTop, ComputerGridLeft), White) << "the last shot, at a shot cell";
+}
+
+// What the screen shows against what its mode expects: calm mode keeps the
+// background blue, the flashes keep both frames white; "" when it agrees.
+std::string ModeFault(const char* where) {
+  if (CalmMode && Screen.background != Blue)
+    return std::string(where) + ": calm, background " + std::to_string(Screen.background);
+  if (!CalmMode)
+    for (int row = 1; row <= ScreenRows; ++row)
+      for (int col = 1; col <= ScreenCols; ++col)
+        if ((OnFrame(row, col, PlayerGridLeft) || OnFrame(row, col, ComputerGridLeft)) &&
+            ColourAt(Screen, row, col) != White)
+          return std::string(where) + ": flashing, frame colour " +
+                 std::to_string(ColourAt(Screen, row, col)) + " at row " + std::to_string(row) +
+                 ", column " + std::to_string(col);
+  return "";
+}
+
+// The player changes the mode at every wait of a game played fast, in every
+// step of every flash and blink, both ways: each change takes effect at the
+// next poll, and at every wait and poll the screen is as its mode expects.
+TEST_F(Calm, ChangedAtAnyMomentTakesEffectWhereTheScreenIsReadyForIt) {
+  for (int seed = 1; seed <= 5; ++seed) {
+    const auto game = static_cast<std::uint64_t>(seed);
+    ResetAll(game);
+    Headless.keys = {KeyStrEnd};
+    StartGame();
+    std::vector<std::string> faults;
+    int changes = 0, flashesAsked = 0;
+    bool before = CalmMode;
+    Headless.onWait = [&] {
+      if (std::string fault = ModeFault("wait"); !fault.empty()) faults.push_back(fault);
+      if (Screen.background != Blue) ++flashesAsked;
+      AskCalmMode(!CalmMode);
+    };
+    Headless.onPoll = [&] {
+      if (std::string fault = ModeFault("poll"); !fault.empty()) faults.push_back(fault);
+      if (Screen.background != Blue) faults.push_back("poll: background " + std::to_string(Screen.background));
+      changes += CalmMode != before;
+      before = CalmMode;
+    };
+    for (const ScriptEntry& key : RandomKeys(game)) {
+      if (GameState != 0) break;
+      Headless.keys.push_back(key);
+      BattlePass();
+    }
+    Headless.onWait = nullptr;
+    Headless.onPoll = nullptr;
+    EXPECT_EQ(faults, std::vector<std::string>{}) << "seed " << seed;
+    // Both ways many times, and asked in the middle of flashes.
+    EXPECT_GT(changes, 20) << "seed " << seed;
+    EXPECT_GT(flashesAsked, 5) << "seed " << seed;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,23 @@
 bool CalmMode = false;
 CalmFrame CalmFrames[2];
 
+// -1 while nothing is asked, else the mode asked for.
+static std::int16_t CalmModeAsked = -1;
+
+void AskCalmMode(bool calm) { CalmModeAsked = calm ? 1 : 0; }
+
+void TakeCalmModeAsked() {
+  if (CalmModeAsked < 0) return;
+  const bool calm = CalmModeAsked != 0;
+  CalmModeAsked = -1;
+  if (calm == CalmMode) return;
+  CalmMode = calm;
+  if (!calm) {
+    DrawGridFrame(PlayerGridLeft, White);
+    DrawGridFrame(ComputerGridLeft, White);
+  }
+}
+
 void PutAt(std::int16_t row, std::int16_t col, std::string_view text) {
   MoveTo(row, col);
   PutText(text);

@@ -29,6 +29,12 @@ constexpr std::int16_t FlashUnits = 3;
 
 // Chosen by the player at start: shots shown without flashing the screen.
 extern bool CalmMode;
+// A change of calm mode during a game (the page's box), asked for at any
+// time, a flash included, and made by the console's next PollKey: between
+// two passes no shot is being shown, the background is blue in both modes,
+// and only calm mode's colours on the frames need to go as it ends.
+void AskCalmMode(bool calm);
+void TakeCalmModeAsked();
 
 // Calm mode's promise: no frame changes colour more than three times in any
 // second, 40 units of Pause at every console's pace. Once a game is over the

@@ -1,5 +1,7 @@
 #include "frontends/headless/headless_console.h"
 
+#include "screen/drawing.h"
+
 HeadlessConsole Headless;
 
 void ResetHeadless(std::uint64_t seed) {
@@ -34,6 +36,7 @@ void SetBackground(std::int16_t colour) {
 }
 
 std::string PollKey() {
+  TakeCalmModeAsked();
   if (Headless.onPoll) Headless.onPoll();
   if (Headless.keys.empty()) throw KeysUsedUp{};
   ScriptEntry entry = std::move(Headless.keys.front());
