@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "by_name.h"
 #include "frontends/headless/headless_console.h"
 #include "frontends/pixels/font_table.h"
+#include "frontends/pixels/icon.h"
 #include "frontends/pixels/renderer.h"
 #include "psf_font.h"
 #include "screen/drawing.h"
@@ -396,5 +399,41 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{.name = "BelowTheArea", .viewport = Overhanging, .areaWidth = 500,
                  .areaHeight = 300, .row = 24, .col = 0, .cols = 40, .expected = {}}),
     ByName{});
+
+// The maskable icon at the page's sizes: the icon's glyphs, a whole scale of
+// them, all inside the circle that launchers keep, blue all round.
+class MaskableIcons : public ::testing::TestWithParam<int> {};
+
+TEST_P(MaskableIcons, KeepTheGlyphsInsideTheSafeCircle) {
+  const int size = GetParam();
+  const std::vector<std::uint32_t> icon = RenderMaskableIcon(size);
+  ASSERT_EQ(icon.size(), static_cast<std::size_t>(size) * size);
+  int top = size, left = size, bottom = -1, right = -1;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      if (icon[static_cast<std::size_t>(y) * size + x] == PaletteRgb[Blue]) continue;
+      const double dx = x + 0.5 - size / 2.0, dy = y + 0.5 - size / 2.0;
+      EXPECT_LE(dx * dx + dy * dy, 0.16 * size * size) << "pixel " << x << "," << y;
+      top = std::min(top, y);
+      left = std::min(left, x);
+      bottom = std::max(bottom, y);
+      right = std::max(right, x);
+    }
+  // The glyphs reach the corners of their square (the ship's full block at the
+  // top left), which is whole icon pixels of the smaller icon, centred.
+  const int side = right - left + 1;
+  ASSERT_EQ(bottom - top + 1, side);
+  ASSERT_EQ(side % IconBaseSize, 0);
+  EXPECT_GT(side + IconBaseSize, 0.8 * size / std::sqrt(2.0)) << "one scale more would not fit";
+  EXPECT_LE(std::abs((left + right + 1) - size), 1);
+  const std::vector<std::uint32_t> glyphs = RenderIcon(side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      ASSERT_EQ(icon[static_cast<std::size_t>(y + top) * size + x + left],
+                glyphs[static_cast<std::size_t>(y) * side + x])
+          << "pixel " << x << "," << y << " of the glyphs";
+}
+
+INSTANTIATE_TEST_SUITE_P(PageSizes, MaskableIcons, ::testing::Values(192, 512));
 
 }  // namespace
