@@ -1,5 +1,7 @@
-# The game as a static web page, in TORVENHALD_SITE_DIR: index.html, the
-# script and the WebAssembly module it loads, and the icon; no server code.
+# The game as a static web page, in TORVENHALD_SITE_DIR: index.html with its
+# style and script, the game's script and the WebAssembly module it loads
+# (and the module again inside a script, for the page opened from disk), the
+# web app's manifest and icons, and the service worker; no server code.
 
 set(TORVENHALD_SITE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH
     "Where the web build writes the static site")
@@ -36,15 +38,20 @@ target_link_options(torvenhald-page PRIVATE
   -sMODULARIZE
   -sEXPORT_NAME=createTorvenhald
   -sEXPORTED_FUNCTIONS=_main,_SetCalmMode
-  -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,onPicture,onEnded,print,printErr)
+  -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,onAbort,onPicture,onEnded,print,printErr)
 
-add_custom_command(TARGET torvenhald-page POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different
-          ${CMAKE_SOURCE_DIR}/src/frontends/web/index.html ${TORVENHALD_SITE_DIR}/index.html
-  VERBATIM)
+set(TORVENHALD_SITE_FILES)
+foreach(file index.html page.css page.js manifest.webmanifest)
+  add_custom_command(OUTPUT ${TORVENHALD_SITE_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/frontends/web/${file}
+            ${TORVENHALD_SITE_DIR}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/src/frontends/web/${file}
+    VERBATIM)
+  list(APPEND TORVENHALD_SITE_FILES ${TORVENHALD_SITE_DIR}/${file})
+endforeach()
 
-# The icon, drawn by the renderer: a tool built for Node.js, which the build
-# has already, writes the PNG into the site. Its module is inside its script:
+# The icons, drawn by the renderer: a tool built for Node.js, which the build
+# has already, writes the PNGs into the site. Its module is inside its script:
 # this Emscripten would fetch() a separate one, which Node.js cannot do from
 # a path.
 # (Not CMAKE_CROSSCOMPILING_EMULATOR: emcmake gives it an option that
@@ -57,9 +64,22 @@ add_executable(torvenhald-web-icon tools/web_icon.cpp tools/png_file.cpp)
 target_include_directories(torvenhald-web-icon SYSTEM PRIVATE ${TORVENHALD_STB_DIR})
 target_link_libraries(torvenhald-web-icon PRIVATE torvenhald-pixels)
 target_link_options(torvenhald-web-icon PRIVATE -Oz -sENVIRONMENT=node -sNODERAWFS -sSINGLE_FILE)
-add_custom_command(OUTPUT ${TORVENHALD_SITE_DIR}/icon.png
-  COMMAND ${TORVENHALD_NODE} $<TARGET_FILE:torvenhald-web-icon>
-          ${TORVENHALD_SITE_DIR}/icon.png
+set(TORVENHALD_ICONS)
+foreach(icon icon.png icon-192.png icon-512.png icon-maskable.png)
+  list(APPEND TORVENHALD_ICONS ${TORVENHALD_SITE_DIR}/${icon})
+endforeach()
+add_custom_command(OUTPUT ${TORVENHALD_ICONS}
+  COMMAND ${TORVENHALD_NODE} $<TARGET_FILE:torvenhald-web-icon> ${TORVENHALD_SITE_DIR}
   DEPENDS torvenhald-web-icon
   VERBATIM)
-add_custom_target(web-icon ALL DEPENDS ${TORVENHALD_SITE_DIR}/icon.png)
+
+# What is made from the rest: the module inside a script, and the service
+# worker with its cache named after the files it keeps.
+add_custom_command(
+  OUTPUT ${TORVENHALD_SITE_DIR}/sw.js ${TORVENHALD_SITE_DIR}/torvenhald-wasm.js
+  COMMAND ${TORVENHALD_NODE} ${CMAKE_SOURCE_DIR}/tools/web_site.mjs ${TORVENHALD_SITE_DIR}
+          ${CMAKE_SOURCE_DIR}/src/frontends/web/service_worker.js
+  DEPENDS torvenhald-page ${TORVENHALD_SITE_FILES} ${TORVENHALD_ICONS}
+          ${CMAKE_SOURCE_DIR}/tools/web_site.mjs ${CMAKE_SOURCE_DIR}/src/frontends/web/service_worker.js
+  VERBATIM)
+add_custom_target(web-site ALL DEPENDS ${TORVENHALD_SITE_DIR}/sw.js)

@@ -60,4 +60,47 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserKeyCase{.name = "Empty", .key = "", .taken = false}),
     ByName());
 
+// A point of the canvas, however the page scaled it, and its cell.
+struct CanvasPointCase {
+  const char* name;
+  double x, y, width, height;
+  bool on;
+  std::int16_t row = 0, col = 0;
+};
+
+class CanvasPoints : public ::testing::TestWithParam<CanvasPointCase> {};
+
+TEST_P(CanvasPoints, AreScreenCells) {
+  const CanvasPointCase& c = GetParam();
+  std::int16_t row = -1, col = -1;
+  ASSERT_EQ(CellAtCanvasPoint(c.x, c.y, c.width, c.height, row, col), c.on);
+  if (c.on) {
+    EXPECT_EQ(row, c.row);
+    EXPECT_EQ(col, c.col);
+  } else {
+    EXPECT_EQ(row, -1);
+    EXPECT_EQ(col, -1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CanvasPoints,
+    ::testing::Values(
+        CanvasPointCase{.name = "TopLeft", .x = 0, .y = 0, .width = 320, .height = 240,
+                        .on = true, .row = 1, .col = 1},
+        CanvasPointCase{.name = "BottomRightAtScaleOne", .x = 319.9, .y = 239.9,
+                        .width = 320, .height = 240, .on = true, .row = 25, .col = 40},
+        // A phone's canvas of 1167 x 875.25 device pixels at a ratio of 3.
+        CanvasPointCase{.name = "CellEdgesAtANonWholeScale", .x = 9.725, .y = 11.67,
+                        .width = 389, .height = 291.75, .on = true, .row = 2, .col = 2},
+        CanvasPointCase{.name = "JustBeforeACellEdge", .x = 9.72, .y = 11.66,
+                        .width = 389, .height = 291.75, .on = true, .row = 1, .col = 1},
+        CanvasPointCase{.name = "RightEdgeIsOff", .x = 320, .y = 10, .width = 320,
+                        .height = 240, .on = false},
+        CanvasPointCase{.name = "AboveIsOff", .x = 10, .y = -0.5, .width = 320,
+                        .height = 240, .on = false},
+        CanvasPointCase{.name = "NotLaidOutYet", .x = 0, .y = 0, .width = 0, .height = 0,
+                        .on = false}),
+    ByName());
+
 }  // namespace

@@ -4,6 +4,7 @@
 import { createRequire } from 'node:module';
 import { accessSync, constants, readFileSync } from 'node:fs';
 import { delimiter, join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { serve } from './serve.mjs';
 
@@ -17,6 +18,10 @@ export const Blue = 0x0000aa;
 export const LightBlue = 0x5555ff;
 export const LightRed = 0xff5555;
 export const Yellow = 0xffff55;
+export const White = 0xffffff;
+// All sixteen, as the renderer draws them.
+export const Palette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+                        0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
 
 // Code-page-437 characters of the board.
 export const GlyphMiss = 0xfa;
@@ -261,42 +266,61 @@ export async function waitFor(reader, what, check, timeoutMs = 10000) {
 
 // ---- The page in the browser -------------------------------------------------
 
-// The site served on 127.0.0.1, chromium on a page of 1280 x 800 CSS pixels
-// at one device pixel each (and a touch screen with hasTouch). Every console
-// error, page error, failed request and request to another host is kept in
-// `problems`.
-export async function openPage(site, { width = 1280, height = 800, hasTouch = false } = {}) {
+// Every violation of the page's Content-Security-Policy, as a console error,
+// which the tests count among the page's problems. Put in front of the
+// page's scripts.
+function reportViolations() {
+  document.addEventListener('securitypolicyviolation', event =>
+    console.error(`policy violation: ${event.violatedDirective} ${event.blockedURI}`));
+}
+
+// Debian's chromium, headless, with the options that keep it off the network.
+export async function launchChromium() {
   const { chromium } = playwright();
-  const executablePath = chromiumPath();
-  const server = await serve(site);
-  const browser = await chromium.launch({
-    executablePath,
+  return chromium.launch({
+    executablePath: chromiumPath(),
     headless: true,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
-  }).catch(async error => {
-    await server.close();
+  });
+}
+
+// The site served on 127.0.0.1 (or, with `file`, opened from disk: url is
+// then index.html's file: URL), chromium on a page of width x height CSS
+// pixels at `ratio` device pixels each (a touch screen with hasTouch, a
+// phone's browser with mobile). Every console error, page error, failed
+// request and request to another host is kept in `problems`.
+export async function openPage(site, { width = 1280, height = 800, hasTouch = false, ratio = 1,
+                                       mobile = false, file = false } = {}) {
+  const server = file ? null : await serve(site);
+  const url = file ? pathToFileURL(join(resolve(site), 'index.html')).href : server.url;
+  const browser = await launchChromium().catch(async error => {
+    await server?.close();
     throw error;
   });
-  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, hasTouch });
+  const context = await browser.newContext({
+    viewport: { width, height }, deviceScaleFactor: ratio, hasTouch, isMobile: mobile,
+  });
   const page = await context.newPage();
   const problems = [];
-  const origin = new URL(server.url).origin;
+  const own = new URL(url);
   page.on('console', message => {
     if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
   });
   page.on('pageerror', error => problems.push(`page error: ${error.message}`));
   page.on('requestfailed', request => problems.push(`failed request: ${request.url()}`));
   page.on('request', request => {
-    const url = new URL(request.url());
-    if (url.protocol !== 'data:' && url.origin !== origin) problems.push(`request to another host: ${url}`);
+    const asked = new URL(request.url());
+    const home = file ? asked.protocol === 'file:' : asked.origin === own.origin;
+    if (asked.protocol !== 'data:' && !home) problems.push(`request to another host: ${asked}`);
   });
   await page.addInitScript(recordPictures);
+  await page.addInitScript(reportViolations);
   const close = async () => {
     await browser.close();
-    await server.close();
+    await server?.close();
   };
-  return { server, browser, context, page, problems, close };
+  return { server, url, browser, context, page, problems, close };
 }
 
 // The canvas's own pixels, as the game drew them last.

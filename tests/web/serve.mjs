@@ -1,5 +1,7 @@
 // A static file server for the page, on 127.0.0.1 only: what any file host
-// does, and no more. Used by the browser tests; by hand:
+// does, and no more, but for the page's Content-Security-Policy, which it
+// sends as a header too (a host can send what a meta tag cannot:
+// frame-ancestors). Used by the browser tests; by hand:
 //
 //   node tests/web/serve.mjs build/web [PORT]
 import { createServer } from 'node:http';
@@ -12,7 +14,12 @@ const Types = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.css': 'text/css; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
 };
+
+export const Policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
+  "img-src 'self' data:; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 // Serves dir on a free port (or the one given); resolves to { url, requests,
 // close }, requests being every path asked for, in order.
@@ -32,6 +39,8 @@ export function serve(dir, port = 0) {
       response.writeHead(200, {
         'Content-Type': Types[extname(file)] ?? 'application/octet-stream',
         'Content-Length': body.length,
+        'Content-Security-Policy': Policy,
+        'X-Content-Type-Options': 'nosniff',
       });
       response.end(body);
     } catch {

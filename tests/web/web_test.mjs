@@ -6,14 +6,20 @@
 // wrote (the font sheet, the expected board in placement and in battle).
 // CASE is one of the cases below; `screenshot` writes the page of a battle
 // in progress as a PNG to SCREENSHOT, for the README.
-import { statSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import { writeSite } from '../../tools/web_site.mjs';
 import {
   BattleLegend, Blue, Cols, PlacementLegend, Rows, Height, LightBlue, LightRed, Lost, Width, Won, Yellow, ScreenReader,
   canvasPixels, cellCentre, compareMasked, decodePng, fail, loadFont, openPage, readNetpbm, rgbAt,
-  run, waitFor, GridTop, ComputerGridLeft,
+  run, waitFor, GridTop, ComputerGridLeft, Palette, White,
 } from './lib.mjs';
+import { Policy } from './serve.mjs';
+
+const ServiceWorkerTemplate = fileURLToPath(new URL('../../src/frontends/web/service_worker.js', import.meta.url));
 
 const [name, site, pictures, screenshotPath] = process.argv.slice(2);
 if (!name || !site || !pictures) {
@@ -31,7 +37,7 @@ async function load(options) {
   const session = await openPage(site, options);
   const reader = new ScreenReader(session.page, font);
   try {
-    await session.page.goto(session.server.url);
+    await session.page.goto(session.url);
     await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend));
   } catch (error) {
     await session.close();
@@ -111,6 +117,78 @@ async function checkShownScreen(session) {
     if (Math.floor(x / k) === Math.floor((x + 1) / k))
       for (let y = 0; y < shown.height; ++y)
         if (rgbAt(shown, x, y) !== rgbAt(shown, x + 1, y)) fail(`smoothed at screen pixel ${x},${y}`);
+}
+
+// A tap at cell (x, y) of the computer's grid moves the cursor there, with no
+// shot and no flash; a second tap there fires.
+async function tapAimsThenFires(session, x, y) {
+  const { page, reader } = session;
+  const point = await cellCentre(page, GridTop + y, ComputerGridLeft + x);
+  const from = reader.pictures.length;
+  await page.touchscreen.tap(point.x, point.y);
+  await waitFor(reader, `the cursor at (${x}, ${y})`, () => reader.cursor()?.x === x && reader.cursor()?.y === y);
+  // A blink and a half on: a shot would have flashed by now.
+  const seen = reader.pictures.length;
+  await waitFor(reader, 'three pictures more', () => reader.pictures.length >= seen + 3);
+  if (reader.shotAt(x, y)) fail(`the first tap fired at (${x}, ${y})`);
+  const flashed = reader.pictures.slice(from).find(p => p.background !== Blue);
+  if (flashed) fail(`the first tap flashed the background ${flashed.background.toString(16)}`);
+  await page.touchscreen.tap(point.x, point.y);
+  await waitFor(reader, `a mark at (${x}, ${y}) after the second tap`, () => reader.shotAt(x, y));
+}
+
+// Whether a box (a playwright bounding box) lies inside the page's viewport.
+function inside(box, size) {
+  return box && box.x >= 0 && box.y >= 0 && box.x + box.width <= size.width + 0.01 &&
+         box.y + box.height <= size.height + 0.01;
+}
+
+// On a phone: the picture fills the limiting side of its area to 95 % or
+// more, centred, 4 : 3; a screenshot of it shows only palette colours; the
+// keys and the calm box lie on the page, wrapped as it needs.
+async function checkPhoneScreen(session, size, ratio) {
+  const { page, reader } = session;
+  const box = await page.locator('#screen').boundingBox();
+  const area = await page.locator('#area').boundingBox();
+  const fill = Math.max(box.width / area.width, box.height / area.height);
+  const pageShare = (box.width * box.height) / (size.width * size.height);
+  console.log(`phone ${size.width} x ${size.height} at ${ratio}: picture ${box.width.toFixed(2)} x ` +
+              `${box.height.toFixed(2)} CSS pixels, ${(100 * fill).toFixed(1)} % of the limiting side, ` +
+              `${(100 * pageShare).toFixed(1)} % of the page`);
+  if (fill < 0.95) fail(`the picture fills ${(100 * fill).toFixed(1)} % of its area's limiting side`);
+  if (box.width > area.width + 0.01 || box.height > area.height + 0.01) fail('the picture overflows its area');
+  if (Math.abs(box.width * 3 - box.height * 4) > 4 / ratio) fail(`not 4 : 3: ${box.width} x ${box.height}`);
+  const left = box.x - area.x, right = area.x + area.width - box.x - box.width;
+  const top = box.y - area.y, bottom = area.y + area.height - box.y - box.height;
+  if (Math.abs(left - right) > 1 / ratio + 0.01 || Math.abs(top - bottom) > 1 / ratio + 0.01)
+    fail(`not centred: ${left} ${right} ${top} ${bottom}`);
+  await reader.update();
+  const shot = decodePng(await page.screenshot({ clip: box }));
+  if (Math.abs(shot.width - box.width * ratio) > 1) fail(`a screenshot of ${shot.width} device pixels`);
+  const palette = new Set(Palette);
+  let others = 0, first = null;
+  for (let y = 0; y < shot.height; ++y)
+    for (let x = 0; x < shot.width; ++x) {
+      const colour = rgbAt(shot, x, y);
+      if (palette.has(colour)) continue;
+      ++others;
+      first ??= `${x},${y}: ${colour.toString(16)}`;
+    }
+  if (others > 0) fail(`${others} device pixels of no palette colour (blurred), first at ${first}`);
+  for (const what of ['#keys', '#touch', 'label']) {
+    const shown = await page.locator(what).boundingBox();
+    if (!inside(shown, size)) fail(`${what} leaves the page: ${JSON.stringify(shown)} on ${size.width} x ${size.height}`);
+  }
+  const bar = await page.evaluate(() => {
+    const bar = document.getElementById('bar');
+    return { scroll: bar.scrollWidth, client: bar.clientWidth };
+  });
+  if (bar.scroll > bar.client) fail(`the line of keys is cut: ${bar.scroll} > ${bar.client} pixels`);
+}
+
+// The module's files as gzip -9 sends them, in bytes.
+function gzipSize(file) {
+  return gzipSync(readFileSync(join(site, file)), { level: 9 }).length;
 }
 
 const Cases = {
@@ -197,16 +275,13 @@ const Cases = {
     }
   },
 
-  // A tap on the computer's grid fires there, as a left press does.
+  // A tap on the computer's grid takes the cursor there and fires nothing; a
+  // second tap there fires.
   async tap() {
     const session = await load({ hasTouch: true });
     try {
       await startBattle(session);
-      const { page, reader } = session;
-      const [x, y] = [8, 2];
-      const point = await cellCentre(page, GridTop + y, ComputerGridLeft + x);
-      await page.touchscreen.tap(point.x, point.y);
-      await waitFor(reader, `a mark at (${x}, ${y})`, () => reader.shotAt(x, y));
+      await tapAimsThenFires(session, 8, 2);
       noProblems(session);
     } finally {
       await session.close();
@@ -291,6 +366,8 @@ const Cases = {
     try {
       await startBattle(session);
       const { page, context, reader, server } = session;
+      // The service worker has fetched what it keeps before the count starts.
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
       await page.keyboard.press('Escape');
       await page.locator('#ended').waitFor({ state: 'visible', timeout: 5000 });
       const text = await page.locator('#ended-text').textContent();
@@ -312,12 +389,22 @@ const Cases = {
   },
 
   // A whole game to its banner, by the keys: a shot at every cell, row by
-  // row, in batches that the queue of typed keys holds whole.
+  // row, in batches that the queue of typed keys holds whole; under the
+  // page's policy, from its meta tag and the server's header, with no
+  // violation (and one when the page is made to break it).
   async whole() {
     const session = await load();
     try {
-      await startBattle(session);
       const { page, reader } = session;
+      const meta = await page.evaluate(() =>
+        document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content ?? '');
+      const header = (await fetch(session.url)).headers.get('content-security-policy') ?? '';
+      for (const directive of Policy.split(';').map(d => d.trim())) {
+        if (!header.includes(directive)) fail(`the server's policy lacks ${directive}: ${header}`);
+        if (!directive.startsWith('frame-ancestors') && !meta.includes(directive))
+          fail(`the page's policy lacks ${directive}: ${meta}`);
+      }
+      await startBattle(session);
       const over = () => reader.has(Won) || reader.has(Lost);
       let batch = ['ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft'];
       game: for (let y = 1; y <= 10; ++y) {
@@ -336,6 +423,155 @@ const Cases = {
       }
       await waitFor(reader, 'the banner', over);
       console.log(`whole: ${reader.has(Won) ? 'won' : 'lost'}, ${reader.pictures.length} pictures`);
+      noProblems(session);
+      const ran = await page.evaluate(() => {
+        const script = document.createElement('script');
+        script.textContent = 'window.__inline = true';
+        document.body.append(script);
+        return window.__inline === true;
+      });
+      if (ran) fail('an inline script ran under the policy');
+      await waitFor(reader, 'the violation reported', () =>
+        session.problems.some(problem => /policy violation: script-src/.test(problem)));
+    } finally {
+      await session.close();
+    }
+  },
+
+  // Opened from disk, as a double-click opens it: the same board, pixel for
+  // pixel, then a battle and a shot; nothing fetched, no service worker.
+  async file() {
+    const session = await load({ file: true });
+    try {
+      const { page, reader } = session;
+      const warnings = [];
+      page.on('console', message => { if (message.type() === 'warning') warnings.push(message.text()); });
+      await matchesBoard(session, 'placement');
+      await startBattle(session);
+      await page.keyboard.press('Space');
+      await waitFor(reader, 'a mark at (5, 5)', () => reader.shotAt(5, 5));
+      if (warnings.some(text => /service worker/i.test(text))) fail(`from disk: ${warnings.join('; ')}`);
+      console.log(`file: torvenhald-wasm.js ${statSync(join(site, 'torvenhald-wasm.js')).size} bytes, ` +
+                  `${gzipSize('torvenhald-wasm.js')} gzip`);
+      noProblems(session);
+    } finally {
+      await session.close();
+    }
+  },
+
+  // A phone, upright and on its side, at three device pixels a CSS pixel,
+  // with a touch screen; and the narrowest page the keys must fit.
+  async phone() {
+    for (const [size, ratio] of [[{ width: 390, height: 844 }, 3], [{ width: 844, height: 390 }, 3],
+                                 [{ width: 320, height: 568 }, 2]]) {
+      const session = await load({ ...size, ratio, hasTouch: true, mobile: true });
+      try {
+        await checkPhoneScreen(session, size, ratio);
+        await startBattle(session);
+        await tapAimsThenFires(session, 2, 9);
+        await checkPhoneScreen(session, size, ratio);
+        noProblems(session);
+      } finally {
+        await session.close();
+      }
+    }
+  },
+
+  // After one visit the page reloads and plays with the browser offline, from
+  // what its service worker keeps; a rebuilt site's files replace those.
+  async offline() {
+    const copy = mkdtempSync(join(tmpdir(), 'torvenhald-site-'));
+    cpSync(site, copy, { recursive: true });
+    let session = null;
+    try {
+      session = await openPage(copy);
+      const { page, context } = session;
+      const caches = () => page.evaluate(() => caches.keys());
+      const visit = async what => {
+        session.reader = new ScreenReader(page, font);
+        await page.reload();
+        await waitFor(session.reader, `the placement ${what}`, () => session.reader.has(PlacementLegend));
+      };
+      await page.goto(session.url);
+      const first = await page.evaluate(() => navigator.serviceWorker.ready.then(r => r.active.scriptURL));
+      if (!/sw\.js$/.test(first)) fail(`the service worker is ${first}`);
+      const kept = await caches();
+      if (kept.length !== 1) fail(`caches after the first visit: ${kept.join(' ')}`);
+
+      const asked = session.server.requests.length;
+      await context.setOffline(true);
+      await visit('offline');
+      await startBattle(session);
+      await page.keyboard.press('Space');
+      await waitFor(session.reader, 'a mark at (5, 5) offline', () => session.reader.shotAt(5, 5));
+      if (session.server.requests.length !== asked)
+        fail(`offline, the page asked the server for ${session.server.requests.slice(asked).join(' ')}`);
+
+      // A new build: another style sheet, and the service worker that keeps it.
+      await context.setOffline(false);
+      writeFileSync(join(copy, 'page.css'), readFileSync(join(copy, 'page.css'), 'utf8') + '/* rebuilt */\n');
+      const rebuilt = writeSite(copy, ServiceWorkerTemplate);
+      if (kept.includes(rebuilt)) fail('the rebuilt site kept the cache name');
+      await visit('from the rebuilt site');
+      await waitFor(session.reader, 'the rebuilt site\'s cache alone', async () => {
+        const now = await caches();
+        return now.length === 1 && now[0] === rebuilt;
+      });
+      await context.setOffline(true);
+      await visit('offline after the rebuild');
+      const css = await page.evaluate(() => fetch('page.css').then(response => response.text()));
+      if (!css.includes('/* rebuilt */')) fail('offline, the page got the old style sheet');
+      console.log(`offline: cache ${kept[0]}, then ${rebuilt}`);
+      // The offline reloads' requests failed in the service worker, not the page.
+      noProblems(session);
+    } finally {
+      await session?.close();
+      rmSync(copy, { recursive: true, force: true });
+    }
+  },
+
+  // A change of the calm box in the middle of a flash, and back during the
+  // calm colour of a frame, takes effect once the shot is over: the
+  // background blue, both frames white.
+  async calmchange() {
+    const session = await load();
+    try {
+      await startBattle(session);
+      const { page, reader } = session;
+      // The box is ticked while the shot's flash is on the screen.
+      await page.evaluate(() => {
+        const put = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function (image, ...place) {
+          put.call(this, image, ...place);
+          const d = image.data;
+          if (window.__tickOnFlash && (d[0] !== 0 || d[1] !== 0 || d[2] !== 0xaa)) {
+            window.__tickOnFlash = false;
+            setTimeout(() => document.getElementById('calm').click());
+          }
+        };
+        window.__tickOnFlash = true;
+      });
+      const from = reader.pictures.length;
+      await page.keyboard.press('Space');
+      await waitFor(reader, 'a mark at (5, 5)', () => reader.shotAt(5, 5));
+      await waitFor(reader, 'the cursor back', () => reader.cursor() !== null);
+      if (!(await page.locator('#calm').isChecked())) fail('the box was not ticked during the flash');
+      if (!reader.pictures.slice(from).some(p => p.background !== Blue)) fail('the shot did not flash');
+      const seen = reader.pictures.length;
+      await waitFor(reader, 'four pictures more', () => reader.pictures.length >= seen + 4);
+      if (reader.background !== Blue) fail(`the background stayed ${reader.background.toString(16)}`);
+
+      // A calm shot colours the computer's frame; the box unticked, it is white.
+      const frame = () => reader.cell(GridTop, ComputerGridLeft).ink;
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('Space');
+      await waitFor(reader, 'a mark at (6, 5)', () => reader.shotAt(6, 5));
+      if (frame() === White) fail('the calm shot left the frame white');
+      await page.locator('#calm').uncheck();
+      await waitFor(reader, 'the frame white again', () => frame() === White);
+      for (const [row, col] of [[GridTop, 8], [GridTop + 11, 19], [GridTop + 11, ComputerGridLeft + 11]])
+        if (reader.cell(row, col).ink !== White) fail(`a frame at row ${row}, column ${col} is not white`);
+      if (reader.background !== Blue) fail(`the background is ${reader.background.toString(16)}`);
       noProblems(session);
     } finally {
       await session.close();

@@ -33,3 +33,11 @@ bool MachineKeyOf(const BrowserKey& event, Key& key) {
   // A typed character: KeyboardEvent.key holds it in UTF-8.
   return KeyOfText(event.key, key);
 }
+
+bool CellAtCanvasPoint(double x, double y, double width, double height, std::int16_t& row,
+                       std::int16_t& col) {
+  if (!(width > 0 && height > 0 && x >= 0 && y >= 0 && x < width && y < height)) return false;
+  col = static_cast<std::int16_t>(1 + static_cast<int>(x * ScreenCols / width));
+  row = static_cast<std::int16_t>(1 + static_cast<int>(y * ScreenRows / height));
+  return true;
+}

@@ -11,7 +11,6 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -34,30 +33,14 @@ struct WebState {
   ShownScreen shown;
   Picture picture;
   std::uint8_t rgba[PixelHeight][PixelWidth][4];  // the picture as a canvas takes it
-  Viewport viewport;  // where the picture stands, in device pixels of the page's area
 };
 
 WebState Web;
 
 // ---- The page ---------------------------------------------------------------
 
-// The size of the page's area for the screen, in device pixels, so that each
-// machine pixel covers whole pixels of the display.
-EM_JS(void, MeasureArea, (int* size), {
-  const ratio = window.devicePixelRatio || 1;
-  const area = Module.canvas.parentElement;
-  HEAP32[size >> 2] = Math.floor(area.clientWidth * ratio);
-  HEAP32[(size >> 2) + 1] = Math.floor(area.clientHeight * ratio);
-});
-
-EM_JS(void, PlaceCanvas, (int x, int y, int width, int height), {
-  const ratio = window.devicePixelRatio || 1;
-  const style = Module.canvas.style;
-  style.left = (x / ratio) + 'px';
-  style.top = (y / ratio) + 'px';
-  style.width = (width / ratio) + 'px';
-  style.height = (height / ratio) + 'px';
-});
+// The page lays the canvas out (before the module has loaded, so that nothing
+// moves once it has); the game only draws into it.
 
 // Only the changed rectangle goes to the canvas, so that a blink costs the
 // browser one cell, not the whole screen.
@@ -74,17 +57,6 @@ EM_JS(void, ShowRgba, (const std::uint8_t* rgba, int x, int y, int width, int he
 EM_JS(void, TellPageEnded, (), {
   if (Module.onEnded) Module.onEnded();
 });
-
-EM_JS(double, PixelRatio, (), { return window.devicePixelRatio || 1; });
-
-void LayOut() {
-  int size[2];
-  MeasureArea(size);
-  // A page too small for the picture shows it at scale 1 from its top left,
-  // cut off by the page, rather than nothing: the browser clips the canvas.
-  Web.viewport = FitViewport(std::max(size[0], PixelWidth), std::max(size[1], PixelHeight * 6 / 5));
-  PlaceCanvas(Web.viewport.x, Web.viewport.y, Web.viewport.width, Web.viewport.height);
-}
 
 // The changed spans into the canvas's pixels, then the rectangle around
 // them to the canvas in one piece: the page sees each picture whole.
@@ -128,11 +100,11 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 
 // The pointer at a point of the canvas, in its CSS pixels.
 void QueuePointerAt(PointerAction action, double canvasX, double canvasY) {
-  const double ratio = PixelRatio();
-  const int px = Web.viewport.x + static_cast<int>(std::floor(canvasX * ratio));
-  const int py = Web.viewport.y + static_cast<int>(std::floor(canvasY * ratio));
+  double width = 0, height = 0;
+  emscripten_get_element_css_size(CanvasSelector, &width, &height);
   std::int16_t row = 0, col = 0;
-  if (CellAt(Web.viewport, px, py, row, col)) QueuePointer(Web.input, {action, row, col});
+  if (CellAtCanvasPoint(canvasX, canvasY, width, height, row, col))
+    QueuePointer(Web.input, {action, row, col});
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
@@ -149,29 +121,23 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* event, void*) {
   return EM_TRUE;
 }
 
-// A tap is a left press; a finger drawn over the screen moves the pointer.
-// Taking the touch keeps the browser from scrolling and from making mouse
-// events of it as well.
+// A finger's touch is a tap, which aims before it fires; a finger drawn over
+// the screen moves the pointer. Taking the touch keeps the browser from
+// scrolling and from making mouse events of it as well.
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
   for (int i = 0; i < event->numTouches; ++i) {
     const EmscriptenTouchPoint& touch = event->touches[i];
     if (touch.isChanged == 0) continue;
-    QueuePointerAt(type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerAction::Left : PointerAction::Move,
+    QueuePointerAt(type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerAction::Tap : PointerAction::Move,
                    touch.targetX, touch.targetY);
     break;
   }
   return EM_TRUE;
 }
 
-EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
-  LayOut();
-  return EM_FALSE;
-}
-
 void ListenToPage() {
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
   emscripten_set_keydown_callback(window, nullptr, EM_FALSE, OnKeyDown);
-  emscripten_set_resize_callback(window, nullptr, EM_FALSE, OnResize);
   emscripten_set_mousedown_callback(CanvasSelector, nullptr, EM_FALSE, OnMouse);
   emscripten_set_mousemove_callback(CanvasSelector, nullptr, EM_FALSE, OnMouse);
   emscripten_set_wheel_callback(CanvasSelector, nullptr, EM_FALSE, OnWheel);
@@ -185,17 +151,17 @@ void ListenToPage() {
 
 const FrontEnd PageFrontEnd = {"torvenhald", false, nullptr};
 
-EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { CalmMode = calm != 0; }
+EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
 
 void SetTextScreen() {
   Web.input = {};
   Web.shown.stale = true;
   ResetScreenModel();
-  LayOut();
   ListenToPage();
 }
 
 std::string PollKey() {
+  TakeCalmModeAsked();
   Present();
   return TakeInput(Web.input);
 }

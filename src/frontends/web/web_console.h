@@ -8,5 +8,6 @@
 // The page passes --calm when the player has ticked the calm box.
 extern const FrontEnd PageFrontEnd;
 
-// The calm box changed during a game: the game's next shot takes it.
+// The calm box changed during a game: the game takes it at its next poll of
+// the keys, where no shot is being shown.
 extern "C" EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm);

@@ -1,0 +1,145 @@
+// The page around the game: where the picture stands, the module's loading
+// (fetched when served, from a script when opened from disk), the calm box,
+// another game after the end, the service worker, and a message on the page
+// when the game cannot start.
+'use strict';
+(() => {
+  const area = document.getElementById('area');
+  const canvas = document.getElementById('screen');
+  const ended = document.getElementById('ended');
+  const again = document.getElementById('again');
+  const failed = document.getElementById('failed');
+  const calm = document.getElementById('calm');
+  const calmKey = 'torvenhald.calm';
+  const served = location.protocol === 'http:' || location.protocol === 'https:';
+
+  // The picture in an area of width x height CSS pixels with `ratio` device
+  // pixels to one, as { left, top, width, height } in CSS pixels, on whole
+  // device pixels and centred. The machine's pixels are 1.2 times as tall as
+  // wide. Where device pixels are as large as CSS pixels (or nearly), each
+  // machine pixel is k device pixels wide, k whole, so that all are alike;
+  // where they are half as large or less, the eye sees no difference
+  // between machine pixels a device pixel apart, and the picture takes all
+  // the area allows.
+  function fitPicture(width, height, ratio) {
+    const areaWidth = width * ratio, areaHeight = height * ratio;
+    let pictureWidth;
+    if (ratio < 2) {
+      const k = Math.max(1, Math.min(Math.floor(areaWidth / 320), Math.floor(areaHeight / 240)));
+      pictureWidth = 320 * k;
+    } else {
+      pictureWidth = Math.max(320, 4 * Math.floor(Math.min(areaWidth, (areaHeight * 4) / 3) / 4));
+    }
+    const pictureHeight = (pictureWidth * 3) / 4;
+    return {
+      left: Math.round((areaWidth - pictureWidth) / 2) / ratio,
+      top: Math.round((areaHeight - pictureHeight) / 2) / ratio,
+      width: pictureWidth / ratio,
+      height: pictureHeight / ratio,
+    };
+  }
+
+  function layOut() {
+    const box = area.getBoundingClientRect();
+    const place = fitPicture(box.width, box.height, window.devicePixelRatio || 1);
+    for (const side of ['left', 'top', 'width', 'height']) canvas.style[side] = place[side] + 'px';
+  }
+  // Before the module loads, so that nothing moves once it has.
+  layOut();
+  window.addEventListener('resize', layOut);
+
+  function showFailure(error) {
+    console.error(error);
+    failed.textContent = `The game could not start: ${error && error.message ? error.message : error}.`;
+    failed.hidden = false;
+  }
+
+  // Storage may be refused (a private window, a file opened from disk): the
+  // box then only lasts for the page.
+  try { calm.checked = localStorage.getItem(calmKey) === '1'; } catch (e) {}
+
+  // From disk, the browser fetches nothing, but runs a script beside the
+  // page: that one carries the module.
+  function moduleBytes() {
+    if (served) {
+      return fetch('torvenhald.wasm').then(response => {
+        if (!response.ok) throw new Error(`torvenhald.wasm: ${response.status} ${response.statusText}`);
+        return response.arrayBuffer();
+      });
+    }
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'torvenhald-wasm.js';
+      script.addEventListener('load', () => {
+        const text = atob(window.torvenhaldWasm);
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+        resolve(bytes);
+      });
+      script.addEventListener('error', () => reject(new Error('torvenhald-wasm.js is missing')));
+      document.head.appendChild(script);
+    });
+  }
+
+  // The module is compiled once and kept, so another game needs no network.
+  let compiled = null;
+  let game = null;
+
+  function instantiateWasm(imports, receive) {
+    (compiled ? Promise.resolve(compiled) : moduleBytes().then(bytes => WebAssembly.compile(bytes)))
+      .then(module => { compiled = module; return WebAssembly.instantiate(module, imports); })
+      .then(instance => receive(instance, compiled))
+      .catch(showFailure);
+    return {};
+  }
+
+  function start() {
+    ended.hidden = true;
+    canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+    if (typeof WebAssembly !== 'object') {
+      showFailure(new Error('this browser runs no WebAssembly'));
+      return;
+    }
+    if (typeof createTorvenhald !== 'function') {
+      showFailure(new Error('torvenhald.js did not load'));
+      return;
+    }
+    createTorvenhald({
+      canvas,
+      arguments: calm.checked ? ['--calm'] : [],
+      instantiateWasm,
+      onAbort: showFailure,
+      onPicture() {
+        if (performance.getEntriesByName('torvenhald-first-picture').length === 0)
+          requestAnimationFrame(() => performance.mark('torvenhald-first-picture'));
+      },
+      onEnded() {
+        game = null;
+        ended.hidden = false;
+        again.focus();
+      },
+    }).then(module => { game = module; }, showFailure);
+  }
+
+  calm.addEventListener('change', () => {
+    try { localStorage.setItem(calmKey, calm.checked ? '1' : '0'); } catch (e) {}
+    if (game) game._SetCalmMode(calm.checked ? 1 : 0);
+    calm.blur();
+  });
+  // The box takes its own keys; every other key goes to the game.
+  calm.addEventListener('keydown', event => event.stopPropagation());
+  again.addEventListener('keydown', event => event.stopPropagation());
+  again.addEventListener('click', () => { again.blur(); start(); });
+  // The right button turns the ship, and opens no menu over the screen.
+  canvas.addEventListener('contextmenu', event => event.preventDefault());
+
+  // Offline after one visit, where the browser lets a site keep its files:
+  // served over HTTPS, or from this machine.
+  if (served && 'serviceWorker' in navigator) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch(error => console.warn('no service worker:', error));
+    });
+  }
+
+  start();
+})();
