@@ -98,13 +98,17 @@ package: deps-package
 
 # Figures only, nothing passes or fails: the micro-benchmarks, the computer's
 # aim and speed, the game in a terminal (bench/terminal, about two
-# minutes) and in a window (bench/window, about one minute).
+# minutes) and in a window (bench/window, about one minute), and the page
+# under Lighthouse (its performance score and first paint; the site and
+# Lighthouse as the browser tests build and install them).
 bench: build
 	./build/default/bench/torvenhald-core-bench
 	./build/default/bench/torvenhald-terminal-bench
 	bench/simulator build/default/torvenhald-sim
 	bench/terminal build/default/torvenhald
 	if [ -x build/default/torvenhald-sdl ] && [ -x build/default/tests/torvenhald-window-check ]; then bench/window; fi
+	ctest --preset default -R '^web\.(site|npm)$$' --output-on-failure
+	PLAYWRIGHT_PREFIX=build/default/tests/web/node node tests/web/lighthouse.mjs bench build/default/tests/web/site
 
 # The page as a static site in build/web, built by Emscripten.
 web: deps-web

@@ -43,6 +43,7 @@
     const box = area.getBoundingClientRect();
     const place = fitPicture(box.width, box.height, window.devicePixelRatio || 1);
     for (const side of ['left', 'top', 'width', 'height']) canvas.style[side] = place[side] + 'px';
+    canvas.classList.add('placed');
   }
   // Before the module loads, so that nothing moves once it has.
   layOut();
