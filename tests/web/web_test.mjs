@@ -212,7 +212,8 @@ const Cases = {
       if (bar.scroll > bar.client) fail(`the line of keys is cut: ${bar.scroll} > ${bar.client} pixels`);
       if (!/Esc/.test(bar.text) || !/calm/.test(bar.text)) fail(`the line below the screen: ${bar.text}`);
       const sizes = {};
-      for (const file of ['torvenhald.js', 'torvenhald.wasm', 'index.html']) {
+      for (const file of ['torvenhald.js', 'torvenhald.wasm', 'index.html', 'page.js', 'page.css',
+                          'manifest.webmanifest', 'sw.js', 'torvenhald-wasm.js']) {
         const bytes = readFileSync(join(site, file));
         sizes[file] = { bytes: statSync(join(site, file)).size, gzip: gzipSync(bytes, { level: 9 }).length };
       }
@@ -221,6 +222,8 @@ const Cases = {
       for (const [file, size] of Object.entries(sizes))
         console.log(`size ${file} ${size.bytes} bytes, ${size.gzip} gzip`);
       console.log(`size js+wasm ${scripts} gzip (target under 150000)`);
+      const ownFiles = ['index.html', 'page.js', 'page.css'].reduce((sum, file) => sum + sizes[file].gzip, 0);
+      console.log(`size page served ${ownFiles + scripts} gzip, from disk ${ownFiles + sizes['torvenhald.js'].gzip + sizes['torvenhald-wasm.js'].gzip}`);
       console.log(`requests ${session.server.requests.join(' ')}`);
       noProblems(session);
     } finally {
