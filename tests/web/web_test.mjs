@@ -581,6 +581,27 @@ const Cases = {
     }
   },
 
+  // A game that cannot start says so on the page: here the module is
+  // missing from the site.
+  async failure() {
+    const copy = mkdtempSync(join(tmpdir(), 'torvenhald-site-'));
+    cpSync(site, copy, { recursive: true });
+    rmSync(join(copy, 'torvenhald.wasm'));
+    const session = await openPage(copy);
+    try {
+      const { page } = session;
+      await page.goto(session.url);
+      await page.locator('#failed').waitFor({ state: 'visible', timeout: 10000 });
+      const text = await page.locator('#failed').textContent();
+      if (!/could not start.*torvenhald\.wasm.*404/.test(text)) fail(`the page says "${text}"`);
+      const box = await page.locator('#failed').boundingBox();
+      if (!inside(box, { width: 1280, height: 800 }) || box.width < 100) fail(`the message at ${JSON.stringify(box)}`);
+    } finally {
+      await session.close();
+      rmSync(copy, { recursive: true, force: true });
+    }
+  },
+
   // The page of a battle in progress, for the README.
   async screenshot() {
     if (!screenshotPath) fail('screenshot needs the path of the PNG');
