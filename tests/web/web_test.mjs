@@ -252,6 +252,12 @@ const Cases = {
         await page.setViewportSize(size);
         await checkShownScreen(session);
       }
+      // Too small for the picture: at scale 1 from the top left, cut off.
+      await page.setViewportSize({ width: 300, height: 200 });
+      const box = await page.locator('#screen').boundingBox();
+      const area = await page.locator('#area').boundingBox();
+      if (box.x !== area.x || box.y !== area.y || box.width !== Width || box.height !== 1.2 * Height)
+        fail(`on a page too small: ${JSON.stringify(box)} in ${JSON.stringify(area)}`);
       noProblems(session);
     } finally {
       await session.close();

@@ -20,7 +20,8 @@
   // machine pixel is k device pixels wide, k whole, so that all are alike;
   // where they are half as large or less, the eye sees no difference
   // between machine pixels a device pixel apart, and the picture takes all
-  // the area allows.
+  // the area allows. An area too small for the smallest picture shows it
+  // from its top left, cut off by the page, rather than nothing.
   function fitPicture(width, height, ratio) {
     const areaWidth = width * ratio, areaHeight = height * ratio;
     let pictureWidth;
@@ -32,8 +33,8 @@
     }
     const pictureHeight = (pictureWidth * 3) / 4;
     return {
-      left: Math.round((areaWidth - pictureWidth) / 2) / ratio,
-      top: Math.round((areaHeight - pictureHeight) / 2) / ratio,
+      left: Math.max(0, Math.round((areaWidth - pictureWidth) / 2)) / ratio,
+      top: Math.max(0, Math.round((areaHeight - pictureHeight) / 2)) / ratio,
       width: pictureWidth / ratio,
       height: pictureHeight / ratio,
     };
