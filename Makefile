@@ -1,27 +1,42 @@
 # Thin wrapper over the CMake presets: `make play` and `make test` are all a
 # player or a maintainer needs on a fresh Debian machine.
 
-# Debian packages, by names that hold on every release. What a build of the
-# game needs:
-GAME_PACKAGES := cmake make g++ pkg-config libncurses-dev
-# What `make package` needs besides: the source package's tools and its
-# Build-Depends (debian/control).
-PACKAGE_PACKAGES := debhelper dpkg-dev libgtest-dev console-setup-linux lintian \
-                    libsdl2-dev libstb-dev
+# Debian packages, by names that hold on every release. debian/control's
+# Build-Depends, by name: what every build of the source package needs, and
+# what only its tests need (those the nocheck profile leaves out).
+read_build_depends = awk 'on && /^[^ \t]/ { exit } /^Build-Depends:/ { on = 1; sub(/^[^:]*:/, "") } on' \
+                       debian/control | tr ',' '\n' | sed -E 's/[(][^)]*[)]|[[][^]]*[]]|[[:space:]]//g; /^$$/d'
+build_depends := $(shell $(read_build_depends))
+BUILD_DEPENDS := $(patsubst debhelper-compat,debhelper,$(filter-out %<!nocheck>,$(build_depends)))
+CHECK_DEPENDS := $(patsubst %<!nocheck>,%,$(filter %<!nocheck>,$(build_depends)))
+# Each game's own library among them; the rest serve every build, with the
+# compiler and make, which Build-Depends takes for granted.
+TERMINAL_LIBRARY := libncurses-dev
+WINDOW_LIBRARY := libsdl2-dev
+$(if $(filter-out $(BUILD_DEPENDS),$(TERMINAL_LIBRARY) $(WINDOW_LIBRARY)),\
+  $(error debian/control's Build-Depends no longer name $(TERMINAL_LIBRARY) and $(WINDOW_LIBRARY)))
+COMMON_PACKAGES := make g++ $(filter-out debhelper $(TERMINAL_LIBRARY) $(WINDOW_LIBRARY),$(BUILD_DEPENDS))
+# What `make play` and `make install` need, and what `make window` needs.
+GAME_PACKAGES := $(COMMON_PACKAGES) $(TERMINAL_LIBRARY)
+WINDOW_PACKAGES := $(COMMON_PACKAGES) $(WINDOW_LIBRARY)
+# What `make package` needs: the source package's tools and its
+# Build-Depends, with those of its tests.
+PACKAGE_PACKAGES := build-essential dpkg-dev lintian $(BUILD_DEPENDS) $(CHECK_DEPENDS)
 # What `make web` needs besides: Emscripten, and the acorn that its
-# JavaScript optimiser loads; stb for the icon.
-WEB_PACKAGES := emscripten node-acorn libstb-dev
+# JavaScript optimiser loads.
+WEB_PACKAGES := emscripten node-acorn
 # What the tests, the sanitizers, the fuzzer and the benchmarks need besides
-# (clang's libFuzzer runtime is libclang-rt-dev). Add your tests' needs here.
+# (clang's libFuzzer runtime is libclang-rt-dev; appstream checks the
+# software centres' metadata). Add your tests' needs here.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libbenchmark-dev tmux clang libclang-rt-dev \
                  groff-base man-db file procps $(WEB_PACKAGES) chromium \
-                 xvfb xdotool x11-apps imagemagick
+                 xvfb xdotool x11-apps imagemagick appstream
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps deps-game deps-package deps-web build game play test sanitize \
-        fuzz install package bench web clean
+.PHONY: all deps deps-game deps-window deps-package deps-web build game play window \
+        test sanitize fuzz install package bench web clean
 
 all: build
 
@@ -43,14 +58,17 @@ endef
 deps-game:
 	$(call install_missing,$(GAME_PACKAGES))
 
+deps-window:
+	$(call install_missing,$(WINDOW_PACKAGES))
+
 deps-package:
-	$(call install_missing,$(GAME_PACKAGES) $(PACKAGE_PACKAGES))
+	$(call install_missing,$(PACKAGE_PACKAGES))
 
 deps:
 	$(call install_missing,$(GAME_PACKAGES) $(TEST_PACKAGES))
 
 deps-web:
-	$(call install_missing,$(GAME_PACKAGES) $(WEB_PACKAGES))
+	$(call install_missing,$(COMMON_PACKAGES) $(WEB_PACKAGES))
 
 # The game alone, in Release, into build/game: no tests, and a newer
 # compiler's new warnings do not stop it.
@@ -60,6 +78,13 @@ game: deps-game
 
 play: game
 	./build/game/torvenhald
+
+# The game in a window alone, in Release, into build/window: SDL2 and no
+# ncursesw.
+window: deps-window
+	cmake --preset window
+	cmake --build --preset window -j $(JOBS) --target torvenhald-sdl
+	./build/window/torvenhald-sdl
 
 # Everything, warnings as errors, into build/default.
 build: deps

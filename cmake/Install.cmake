@@ -1,13 +1,12 @@
-# What `cmake --install` and the Debian package put on a machine: the game
-# where a distribution keeps its games, its manual page, a desktop entry and
-# the documents. The simulator and the benchmarks stay in the build tree.
+# What `cmake --install` and the Debian package put on a machine: each game
+# where a distribution keeps its games, with its manual page, desktop entry,
+# software centre's metadata and icon, and the documents. The simulator and
+# the benchmarks stay in the build tree.
 include(GNUInstallDirs)
 
 # Debian keeps games in /usr/games, beside bin, not in it.
 set(TORVENHALD_INSTALL_GAMESDIR "games" CACHE STRING
     "Directory of the game binary, relative to the install prefix")
-
-install(TARGETS torvenhald RUNTIME DESTINATION ${TORVENHALD_INSTALL_GAMESDIR})
 
 # The manual page carries the project's version, and is installed compressed,
 # as a distribution's manual pages are.
@@ -22,11 +21,16 @@ add_custom_command(
   VERBATIM)
 add_custom_target(manpage ALL
                   DEPENDS ${PROJECT_BINARY_DIR}/doc/torvenhald.6.gz)
-install(FILES ${PROJECT_BINARY_DIR}/doc/torvenhald.6.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
+# The pictures README.md shows go beside it, so that the installed README
+# shows nothing it lacks.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+file(STRINGS ${PROJECT_SOURCE_DIR}/README.md torvenhald_readme_pictures REGEX "!\\[[^]]*\\]\\(doc/")
+list(TRANSFORM torvenhald_readme_pictures REPLACE ".*!\\[[^]]*\\]\\((doc/[^)]*)\\).*" "\\1")
+list(TRANSFORM torvenhald_readme_pictures PREPEND ${PROJECT_SOURCE_DIR}/)
+install(FILES ${torvenhald_readme_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
 
 # A desktop entry names its game by the full installed path, which only the
 # install step knows (`--prefix`, or the package's /usr), so it is written
@@ -53,22 +57,29 @@ function(torvenhald_install_desktop_entry program)
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${torvenhald_desktop}")
   ]])
 endfunction()
-torvenhald_install_desktop_entry(torvenhald)
 
-# The game in a window, where SDL2 was found: its own desktop entry, which
-# needs no terminal, and its icon in the hicolor theme.
-if(TARGET torvenhald-sdl)
-  install(TARGETS torvenhald-sdl RUNTIME DESTINATION ${TORVENHALD_INSTALL_GAMESDIR})
-  # One manual page covers both games; each has it under its own name, so
-  # that each package stands alone.
-  install(FILES ${PROJECT_BINARY_DIR}/doc/torvenhald.6.gz RENAME torvenhald-sdl.6.gz
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  torvenhald_install_desktop_entry(torvenhald-sdl)
-  if(TARGET icons)
-    foreach(size ${TORVENHALD_ICON_SIZES})
-      install(FILES ${PROJECT_BINARY_DIR}/icons/${size}x${size}/apps/torvenhald.png
-              DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-    endforeach()
+# Each game built: the program, the manual page (one covers both games; each
+# has it under its own name, so that each package stands alone), the desktop
+# entry (the window game's needs no terminal) and what software centres read.
+set(torvenhald_programs torvenhald torvenhald-sdl)
+set(torvenhald_components terminal window)
+foreach(program component IN ZIP_LISTS torvenhald_programs torvenhald_components)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${TORVENHALD_INSTALL_GAMESDIR})
+    install(FILES ${PROJECT_BINARY_DIR}/doc/torvenhald.6.gz RENAME ${program}.6.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+    torvenhald_install_desktop_entry(${program})
+    install(FILES ${PROJECT_SOURCE_DIR}/data/invalid.torvenhald.${component}.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   endif()
+endforeach()
+
+# One icon in the hicolor theme, drawn from the game's glyphs, for both
+# desktop entries.
+if(TARGET icons)
+  foreach(size ${TORVENHALD_ICON_SIZES})
+    install(FILES ${PROJECT_BINARY_DIR}/icons/${size}x${size}/apps/torvenhald.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
 endif()
 

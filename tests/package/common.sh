@@ -10,50 +10,76 @@ ICON_SIZES="16 32 48 64 128 256"
 # Whether the build in BUILD_DIR has the game in a window (SDL2 was found).
 has_window_game() { [ -e "$1/torvenhald-sdl" ]; }
 
-# The files an install lays out, relative to its prefix: the game where Debian
-# keeps games, and nothing of the simulator or the benchmarks; with "window",
-# the window game, its desktop entry and its icons too.
-expected_layout() {
-  printf '%s\n' \
-    games/torvenhald \
-    share/applications/torvenhald.desktop \
-    share/doc/torvenhald/LICENSE \
-    share/doc/torvenhald/README.md \
-    share/man/man6/torvenhald.6.gz
-  [ "${1:-}" = window ] || return 0
-  printf '%s\n' games/torvenhald-sdl share/applications/torvenhald-sdl.desktop \
-    share/man/man6/torvenhald-sdl.6.gz
+# The pictures a README shows from doc/, as paths beside it; the README may be
+# compressed, as in a package.
+readme_pictures() {
+  gzip -cdf "$1" | grep -o '!\[[^]]*\](doc/[^)]*)' | sed 's/.*](\(.*\))$/\1/' | LC_ALL=C sort -u
+}
+
+icon_files() {
   local size
   for size in $ICON_SIZES; do
     echo "share/icons/hicolor/${size}x$size/apps/torvenhald.png"
   done
 }
 
-# The files of the Debian package torvenhald: the install's, under /usr,
-# with Debian's copyright file in place of LICENSE and the documents
-# compressed.
-package_layout() {
+# The files an install lays out, relative to its prefix: the terminal game
+# where Debian keeps games, the README with the pictures it shows, the icon,
+# and nothing of the simulator or the benchmarks; with "window", the window
+# game's files too. SOURCE is the source tree, whose README is installed.
+expected_layout() {
+  local source=$1
   printf '%s\n' \
-    usr/games/torvenhald \
-    usr/share/applications/torvenhald.desktop \
-    usr/share/doc/torvenhald/README.md.gz \
-    usr/share/doc/torvenhald/changelog.gz \
-    usr/share/doc/torvenhald/copyright \
-    usr/share/man/man6/torvenhald.6.gz
+    games/torvenhald \
+    share/applications/torvenhald.desktop \
+    share/doc/torvenhald/LICENSE \
+    share/doc/torvenhald/README.md \
+    share/man/man6/torvenhald.6.gz \
+    share/metainfo/invalid.torvenhald.terminal.metainfo.xml
+  readme_pictures "$source/README.md" | sed 's|^|share/doc/torvenhald/|'
+  icon_files
+  [ "${2:-}" = window ] || return 0
+  printf '%s\n' games/torvenhald-sdl share/applications/torvenhald-sdl.desktop \
+    share/man/man6/torvenhald-sdl.6.gz share/metainfo/invalid.torvenhald.window.metainfo.xml
 }
 
-# The files of the Debian package torvenhald-sdl: the window game's.
-window_package_layout() {
-  printf '%s\n' \
-    usr/games/torvenhald-sdl \
-    usr/share/applications/torvenhald-sdl.desktop \
-    usr/share/doc/torvenhald-sdl/changelog.gz \
-    usr/share/doc/torvenhald-sdl/copyright \
-    usr/share/man/man6/torvenhald-sdl.6.gz
-  local size
-  for size in $ICON_SIZES; do
-    echo "usr/share/icons/hicolor/${size}x$size/apps/torvenhald.png"
-  done
+# The files of the Debian packages, under /usr, with Debian's copyright file
+# in place of LICENSE and the documents compressed: torvenhald, the terminal
+# game's; torvenhald-sdl, the window game's; torvenhald-data, the icon they
+# share.
+package_layout() {
+  local source=$2
+  case $1 in
+    torvenhald)
+      printf '%s\n' usr/games/torvenhald usr/share/applications/torvenhald.desktop \
+        usr/share/doc/torvenhald/README.md.gz usr/share/man/man6/torvenhald.6.gz \
+        usr/share/metainfo/invalid.torvenhald.terminal.metainfo.xml
+      readme_pictures "$source/README.md" | sed 's|^|usr/share/doc/torvenhald/|' ;;
+    torvenhald-sdl)
+      printf '%s\n' usr/games/torvenhald-sdl usr/share/applications/torvenhald-sdl.desktop \
+        usr/share/man/man6/torvenhald-sdl.6.gz \
+        usr/share/metainfo/invalid.torvenhald.window.metainfo.xml ;;
+    torvenhald-data)
+      icon_files | sed 's|^|usr/|' ;;
+  esac
+  printf '%s\n' "usr/share/doc/$1/changelog.gz" "usr/share/doc/$1/copyright"
+}
+
+# Fails unless the list of files FOUND equals the list EXPECTED, in any order,
+# showing the difference; WHAT names where they were found.
+check_files() {
+  local what=$1 expected actual
+  expected=$(LC_ALL=C sort <<<"$2")
+  actual=$(LC_ALL=C sort <<<"$3")
+  if [ "$actual" != "$expected" ]; then
+    diff <(echo "$expected") <(echo "$actual") >&2
+    fail "the files of $what differ from the expected layout (< expected, > found)"
+  fi
+}
+
+# The files and links of a .deb, without the leading ./
+deb_files() {
+  dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||'
 }
 
 # Every file and link under a directory, relative to it, sorted.
@@ -62,16 +88,12 @@ files_under() {
 }
 
 # Compares what is under ROOT with the expected layout below PREFIX (a path
-# relative to ROOT, "" for ROOT itself), with the window game's files when
-# the third argument is "window".
+# relative to ROOT, "" for ROOT itself) of the install from SOURCE, with the
+# window game's files when the fourth argument is "window".
 check_layout() {
-  local root=$1 prefix=$2 expected actual
-  expected=$(expected_layout "${3:-}" | sed "s|^|${prefix:+$prefix/}|" | LC_ALL=C sort)
-  actual=$(files_under "$root")
-  if [ "$actual" != "$expected" ]; then
-    diff <(echo "$expected") <(echo "$actual") >&2
-    fail "files under $root differ from the expected layout (< expected, > found)"
-  fi
+  local root=$1 prefix=$2 source=$3
+  check_files "$root" "$(expected_layout "$source" "${4:-}" | sed "s|^|${prefix:+$prefix/}|")" \
+    "$(files_under "$root")"
 }
 
 # The value of KEY in the [Desktop Entry] group of a desktop file.
@@ -80,7 +102,7 @@ desktop_value() {
 }
 
 # The desktop entry opens the game at GAME as a game, in a terminal unless
-# TERMINAL (third argument) is false.
+# TERMINAL (third argument) is false, with the game's icon.
 check_desktop_entry() {
   local file=$1 game=$2 terminal=${3:-true}
   [ "$(head -n 1 "$file")" = "[Desktop Entry]" ] ||
@@ -90,6 +112,7 @@ check_desktop_entry() {
   [ "$(desktop_value "$file" Exec)" = "$game" ] ||
     fail "$file: Exec is '$(desktop_value "$file" Exec)', not '$game'"
   [ "$(desktop_value "$file" Terminal)" = "$terminal" ] || fail "$file: Terminal is not $terminal"
+  [ "$(desktop_value "$file" Icon)" = torvenhald ] || fail "$file does not name the icon torvenhald"
   case "$(desktop_value "$file" Categories)" in
     Game\;*\;|Game\;) ;;
     *) fail "$file: Categories '$(desktop_value "$file" Categories)' do not start with Game;" ;;
@@ -104,16 +127,47 @@ check_installed_manpage() {
     fail "$page does not carry the title line of version $version"
 }
 
-# The window game's entry and icons under the install's share directory:
-# opens GAME without a terminal, with an icon of the theme at every size.
-check_window_files() {
-  local share=$1 game=$2 size
-  check_desktop_entry "$share/applications/torvenhald-sdl.desktop" "$game" false
-  [ "$(desktop_value "$share/applications/torvenhald-sdl.desktop" Icon)" = torvenhald ] ||
-    fail "the window game's desktop entry does not name the icon torvenhald"
+# The icon of both desktop entries, under the install's share directory: a
+# PNG of the theme at every size.
+check_icons() {
+  local share=$1 size
   for size in $ICON_SIZES; do
     file "$share/icons/hicolor/${size}x$size/apps/torvenhald.png" |
       grep -q "PNG image data, $size x $size," ||
       fail "the ${size}x$size icon is not a PNG of that size"
   done
+}
+
+# Every picture the README in DOCDIR shows is there beside it.
+check_readme_pictures() {
+  local docdir=$1 readme picture
+  readme=$(ls "$docdir"/README.md*)
+  [ -n "$(readme_pictures "$readme")" ] || fail "$readme shows no picture"
+  for picture in $(readme_pictures "$readme"); do
+    file "$docdir/$picture" | grep -q 'PNG image data' ||
+      fail "$readme shows $picture, which is not installed beside it"
+  done
+}
+
+# What software centres read of a game, under the install's share directory:
+# the metainfo of COMPONENT ("terminal" or "window") passes appstreamcli, and
+# names a component of TYPE, the game's desktop entry, which must be there,
+# its program PROGRAM and, as its newest release, VERSION.
+check_metainfo() {
+  local share=$1 component=$2 type=$3 program=$4 version=$5 file report
+  file=$share/metainfo/invalid.torvenhald.$component.metainfo.xml
+  report=$(appstreamcli validate --no-net --pedantic "$file" 2>&1) ||
+    fail "appstreamcli finds $file invalid:"$'\n'"$report"
+  grep -q "^<component type=\"$type\">$" "$file" || fail "$file is not a $type"
+  grep -q "<id>invalid\.torvenhald\.$component</id>" "$file" ||
+    fail "$file does not carry the id its name gives"
+  grep -q "<launchable type=\"desktop-id\">$program.desktop</launchable>" "$file" ||
+    fail "$file does not launch $program.desktop"
+  [ -f "$share/applications/$program.desktop" ] ||
+    fail "$file launches $program.desktop, which is not installed"
+  grep -q "<binary>$program</binary>" "$file" || fail "$file does not provide $program"
+  [ "$(grep -o '<release version="[^"]*"' "$file" | head -n 1)" = "<release version=\"$version\"" ] ||
+    fail "the newest release in $file is not $version"
+  grep -q '<project_license>MIT</project_license>' "$file" || fail "$file does not give the licence"
+  grep -q '<screenshot type="default">' "$file" || fail "$file has no screenshot"
 }

@@ -1,7 +1,8 @@
 #!/bin/bash
-# `cmake --install` lays out the game, its manual page, desktop entry and
-# documents under the prefix, and nothing else; through DESTDIR too, where the
-# desktop entry must name the final path, not the staging one.
+# `cmake --install` lays out the game, its manual page, desktop entry, icon,
+# software centres' metadata and documents under the prefix, and nothing
+# else; through DESTDIR too, where the desktop entry must name the final
+# path, not the staging one.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
@@ -17,17 +18,22 @@ trap 'rm -rf "$work"' EXIT
 check_install() {
   local root=$1 subdir=$2 prefix=$3
   local installed=$root${subdir:+/$subdir}
-  check_layout "$root" "$subdir" "$window"
+  check_layout "$root" "$subdir" "$source" "$window"
   [ -x "$installed/games/torvenhald" ] || fail "$installed/games/torvenhald is not executable"
   cmp -s "$installed/games/torvenhald" "$build/torvenhald" ||
     fail "the installed game is not the one built in $build"
   check_desktop_entry "$installed/share/applications/torvenhald.desktop" \
     "$prefix/games/torvenhald"
   check_installed_manpage "$installed/share/man/man6/torvenhald.6.gz" "$version"
+  check_metainfo "$installed/share" terminal console-application torvenhald "$version"
+  check_icons "$installed/share"
+  check_readme_pictures "$installed/share/doc/torvenhald"
   if [ -n "$window" ]; then
     cmp -s "$installed/games/torvenhald-sdl" "$build/torvenhald-sdl" ||
       fail "the installed window game is not the one built in $build"
-    check_window_files "$installed/share" "$prefix/games/torvenhald-sdl"
+    check_desktop_entry "$installed/share/applications/torvenhald-sdl.desktop" \
+      "$prefix/games/torvenhald-sdl" false
+    check_metainfo "$installed/share" window desktop-application torvenhald-sdl "$version"
   fi
   local doc
   for doc in README.md LICENSE; do
@@ -47,7 +53,7 @@ check_install "$work/stage" opt/torvenhald /opt/torvenhald
 # `make install` strips the binaries it installs.
 cmake --install "$build" --prefix "$work/stripped" --strip >"$work/log" ||
   { cat "$work/log" >&2; fail "cmake --install --strip failed"; }
-check_layout "$work/stripped" "" "$window"
+check_layout "$work/stripped" "" "$source" "$window"
 file "$work/stripped/games/torvenhald" | grep -q 'ELF .*, stripped' ||
   fail "cmake --install --strip left the game unstripped: $(file "$work/stripped/games/torvenhald")"
 if [ -n "$window" ]; then

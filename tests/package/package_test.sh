@@ -1,8 +1,9 @@
 #!/bin/bash
 # The Debian package, built twice from copies of the source tree as a
 # packager builds it (packaging/build_deb.sh): the two builds give the same bytes,
-# lintian finds no error and no warning, and the package holds the game, its
-# files and its control fields as they should be. Only when asked (CI set, or
+# lintian finds no error and no warning, each package holds its files and
+# control fields as it should, and appstreamcli passes what software centres
+# read of the games. Only when asked (CI set, or
 # TORVENHALD_TEST_INSTALL=1), and as root, it also installs the package,
 # starts the installed game, ends it and removes the package again: outside
 # CI, a test run leaves the machine's packages alone.
@@ -32,6 +33,8 @@ for deb in "$work"/one/*.deb; do
     fail "two builds of the same tree differ in $(basename "$deb")"
 done
 deb=$work/one/torvenhald_${version}_$arch.deb
+window_deb=$work/one/torvenhald-sdl_${version}_$arch.deb
+data_deb=$work/one/torvenhald-data_${version}_all.deb
 echo "two builds, byte for byte the same: $(cd "$work/one" && echo *.deb)"
 
 # lintian, every tag shown; none may be an error or a warning.
@@ -39,61 +42,63 @@ lintian -I --pedantic "$work"/one/*.changes >"$work/lintian" 2>&1 || true
 cat "$work/lintian"
 ! grep -E '^[EW]: ' "$work/lintian" >/dev/null || fail "lintian reports errors or warnings"
 
-# Contents: the package layout, owned by root, the game stripped.
-dpkg-deb -c "$deb" >"$work/contents"
-listed=$(awk '$1 !~ /^d/ { print $6 }' "$work/contents" | sed 's|^\./||' | LC_ALL=C sort)
-expected=$(package_layout | LC_ALL=C sort)
-if [ "$listed" != "$expected" ]; then
-  diff <(echo "$expected") <(echo "$listed") >&2
-  fail "the package's files differ from the expected layout (< expected, > found)"
-fi
-grep -q '^-rwxr-xr-x root/root .* \./usr/games/torvenhald$' "$work/contents" ||
-  fail "./usr/games/torvenhald is not an executable owned by root: $(grep games/torvenhald "$work/contents")"
-[ "$(awk '{ print $2 }' "$work/contents" | sort -u)" = root/root ] ||
-  fail "not every entry of the package is owned by root"
+# Each package: its files, every one owned by root; the control fields every
+# package shares; and all three unpacked into one root, as on a machine.
+field() { dpkg-deb -f "$1" "$2"; }
+for package in torvenhald torvenhald-sdl torvenhald-data; do
+  file=$(ls "$work/one/${package}_${version}_"*.deb)
+  check_files "$(basename "$file")" "$(package_layout "$package" "$source")" "$(deb_files "$file")"
+  [ "$(dpkg-deb -c "$file" | awk '{ print $2 }' | sort -u)" = root/root ] ||
+    fail "not every entry of $(basename "$file") is owned by root"
+  [ "$(field "$file" Package)" = "$package" ] || fail "Package is '$(field "$file" Package)'"
+  [ "$(field "$file" Version)" = "$version" ] ||
+    fail "Version is '$(field "$file" Version)': debian/changelog and the project's version $version differ"
+  [ "$(field "$file" Section)" = games ] || fail "$package: Section is '$(field "$file" Section)'"
+  [[ $(field "$file" Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\>$ ]] ||
+    fail "$package: Maintainer is '$(field "$file" Maintainer)'"
+  description=$(field "$file" Description)
+  [ -n "$(head -n 1 <<<"$description")" ] || fail "$package: the Description has no summary"
+  [ "$(wc -l <<<"$description")" -ge 2 ] || fail "$package: the Description has no long text"
+  dpkg-deb -x "$file" "$work/root"
+done
+share=$work/root/usr/share
 
-# Control fields: the version is the project's, and the game needs curses,
-# never the libraries of another front end.
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = torvenhald ] || fail "Package is '$(field Package)'"
-[ "$(field Version)" = "$version" ] ||
-  fail "Version is '$(field Version)': debian/changelog and the project's version $version differ"
-[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
-[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
-[[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
-depends=$(field Depends)
+# The games: built for this machine, each needing its own library and the
+# shared icons, never the libraries of the other front end.
+for file in "$deb" "$window_deb"; do
+  [ "$(field "$file" Architecture)" = "$arch" ] ||
+    fail "$(basename "$file"): Architecture is '$(field "$file" Architecture)'"
+  grep -Eq "(^|, )torvenhald-data \(= $version\)(,|$)" <<<"$(field "$file" Depends)" ||
+    fail "$(basename "$file") does not depend on torvenhald-data of its version"
+done
+depends=$(field "$deb" Depends)
 grep -Eq '(^|, )libncursesw6 ' <<<"$depends" || fail "Depends does not name libncursesw6: '$depends'"
 ! grep -Eqi 'sdl|x11|gl' <<<"$depends" || fail "the terminal game depends on a window library: '$depends'"
-description=$(field Description)
-[ -n "$(head -n 1 <<<"$description")" ] || fail "the Description has no summary"
-[ "$(wc -l <<<"$description")" -ge 2 ] || fail "the Description has no long text"
-
-# The files as they would land on the machine.
-dpkg-deb -x "$deb" "$work/root"
-check_desktop_entry "$work/root/usr/share/applications/torvenhald.desktop" /usr/games/torvenhald
-check_installed_manpage "$work/root/usr/share/man/man6/torvenhald.6.gz" "$version"
-file "$work/root/usr/games/torvenhald" | grep -q 'ELF .*, stripped' ||
-  fail "the packaged game is not a stripped ELF binary: $(file "$work/root/usr/games/torvenhald")"
-[ "$("$work/root/usr/games/torvenhald" --version)" = "torvenhald $version" ] ||
-  fail "the packaged game's --version says '$("$work/root/usr/games/torvenhald" --version)'"
-echo "package contents and control fields as expected: $(basename "$deb")"
-
-# The window game's package: its files, and the window library it needs.
-window_deb=$work/one/torvenhald-sdl_${version}_$arch.deb
-[ -f "$window_deb" ] || fail "no $(basename "$window_deb") was built"
-listed=$(dpkg-deb -c "$window_deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | LC_ALL=C sort)
-expected=$(window_package_layout | LC_ALL=C sort)
-if [ "$listed" != "$expected" ]; then
-  diff <(echo "$expected") <(echo "$listed") >&2
-  fail "the window game's package files differ from the expected layout (< expected, > found)"
-fi
-depends=$(dpkg-deb -f "$window_deb" Depends)
+depends=$(field "$window_deb" Depends)
 grep -Eq '(^|, )libsdl2-2\.0-0 ' <<<"$depends" || fail "the window game does not depend on SDL2: '$depends'"
 ! grep -Eq 'ncurses|tinfo' <<<"$depends" || fail "the window game depends on curses: '$depends'"
-dpkg-deb -x "$window_deb" "$work/window-root"
-check_window_files "$work/window-root/usr/share" /usr/games/torvenhald-sdl
-check_installed_manpage "$work/window-root/usr/share/man/man6/torvenhald-sdl.6.gz" "$version"
-echo "package contents and control fields as expected: $(basename "$window_deb")"
+[ "$(field "$data_deb" Architecture)" = all ] || fail "torvenhald-data is not Architecture: all"
+! grep -Eq 'lib' <<<"$(field "$data_deb" Depends)" ||
+  fail "torvenhald-data depends on a library: '$(field "$data_deb" Depends)'"
+
+grep -q '^-rwxr-xr-x root/root .* \./usr/games/torvenhald$' <(dpkg-deb -c "$deb") ||
+  fail "./usr/games/torvenhald is not an executable owned by root"
+check_desktop_entry "$share/applications/torvenhald.desktop" /usr/games/torvenhald
+check_desktop_entry "$share/applications/torvenhald-sdl.desktop" /usr/games/torvenhald-sdl false
+check_icons "$share"
+check_metainfo "$share" terminal console-application torvenhald "$version"
+check_metainfo "$share" window desktop-application torvenhald-sdl "$version"
+report=$(appstreamcli validate-tree --no-net "$work/root" 2>&1) ||
+  fail "appstreamcli finds the packages' metadata invalid:"$'\n'"$report"
+check_readme_pictures "$share/doc/torvenhald"
+for game in torvenhald torvenhald-sdl; do
+  check_installed_manpage "$share/man/man6/$game.6.gz" "$version"
+  file "$work/root/usr/games/$game" | grep -q 'ELF .*, stripped' ||
+    fail "the packaged $game is not a stripped ELF binary: $(file "$work/root/usr/games/$game")"
+done
+[ "$("$work/root/usr/games/torvenhald" --version)" = "torvenhald $version" ] ||
+  fail "the packaged game's --version says '$("$work/root/usr/games/torvenhald" --version)'"
+echo "package contents and control fields as expected: $(cd "$work/one" && echo *.deb)"
 
 case "${CI:-}" in "" | 0 | false) asked=${TORVENHALD_TEST_INSTALL:-} ;; *) asked=1 ;; esac
 if [ -z "$asked" ] || [ "$asked" = 0 ]; then
@@ -106,23 +111,25 @@ fi
 exec 9>"${TMPDIR:-/tmp}/torvenhald-package-test.lock"
 flock --timeout 600 9 || fail "another run of this test holds the lock"
 
-status=$(dpkg-query -W -f='${db:Status-Status}' torvenhald 2>/dev/null || true)
-case "$status" in
-  "" | not-installed | config-files) ;;
-  *)
-    echo "torvenhald is already on this machine ($status): leaving it alone, not installing"
-    exit 0 ;;
-esac
+for package in torvenhald torvenhald-data; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  case "$status" in
+    "" | not-installed | config-files) ;;
+    *)
+      echo "$package is already on this machine ($status): leaving it alone, not installing"
+      exit 0 ;;
+  esac
+done
 
 socket=$work/tmux.socket
 tm() { tmux -S "$socket" -f /dev/null "$@"; }
 remove_package() {
   tm kill-server 2>/dev/null || true
-  dpkg -r torvenhald >"$work/remove.log" 2>&1 || cat "$work/remove.log" >&2
+  dpkg -r torvenhald torvenhald-data >"$work/remove.log" 2>&1 || cat "$work/remove.log" >&2
   cleanup
 }
 trap remove_package EXIT
-dpkg -i "$deb" >"$work/install.log" 2>&1 ||
+dpkg -i "$deb" "$data_deb" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "dpkg -i failed"; }
 [ -x /usr/games/torvenhald ] || fail "dpkg -i left no /usr/games/torvenhald"
 [ "$(man -w torvenhald)" = /usr/share/man/man6/torvenhald.6.gz ] ||
@@ -161,13 +168,15 @@ exit_status=$(cat "$work/status")
 [ "$exit_status" = 0 ] || fail "the installed game ended with status $exit_status, not 0"
 tm kill-server
 
-dpkg -r torvenhald >"$work/remove.log" 2>&1 ||
+dpkg -r torvenhald torvenhald-data >"$work/remove.log" 2>&1 ||
   { cat "$work/remove.log" >&2; fail "dpkg -r failed"; }
 trap cleanup EXIT
 [ ! -e /usr/games/torvenhald ] || fail "dpkg -r left /usr/games/torvenhald"
-status=$(dpkg-query -W -f='${db:Status-Status}' torvenhald 2>/dev/null || true)
-case "$status" in
-  "" | not-installed) ;;
-  *) fail "after dpkg -r the package is still '$status'" ;;
-esac
+for package in torvenhald torvenhald-data; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  case "$status" in
+    "" | not-installed) ;;
+    *) fail "after dpkg -r the package $package is still '$status'" ;;
+  esac
+done
 echo "installed with dpkg -i, started, ended with Esc, removed with dpkg -r"
