@@ -65,6 +65,41 @@ package_layout() {
   printf '%s\n' "usr/share/doc/$1/changelog.gz" "usr/share/doc/$1/copyright"
 }
 
+# The paths README's "Installing" lists under PREFIX/, relative to the
+# prefix, with NxN spelled out for every size of the icon; a folder ends
+# with a slash.
+readme_install_list() {
+  local path size
+  for path in $(sed -n '/^## Installing/,/^## /s|^    PREFIX/\([^ ]*\).*|\1|p' "$1"); do
+    if [[ $path == *NxN* ]]; then
+      for size in $ICON_SIZES; do echo "${path//NxN/${size}x$size}"; done
+    else
+      echo "$path"
+    fi
+  done
+}
+
+# Every path README lists is installed under ROOT, and every file installed
+# there is one of them or inside a folder of them.
+check_readme_install_list() {
+  local readme=$1 root=$2 listed file path found
+  listed=$(readme_install_list "$readme")
+  [ -n "$listed" ] || fail "$readme lists no installed file"
+  for path in $listed; do
+    [ -e "$root/$path" ] || fail "$readme lists PREFIX/$path, which is not installed"
+  done
+  while read -r file; do
+    found=""
+    for path in $listed; do
+      if [ "$file" = "$path" ] || { [[ $path == */ ]] && [[ $file == "$path"* ]]; }; then
+        found=1
+        break
+      fi
+    done
+    [ -n "$found" ] || fail "PREFIX/$file is installed, but $readme does not list it"
+  done < <(files_under "$root")
+}
+
 # Fails unless the list of files FOUND equals the list EXPECTED, in any order,
 # showing the difference; WHAT names where they were found.
 check_files() {

@@ -45,6 +45,8 @@ check_install() {
 cmake --install "$build" --prefix "$work/prefix" >"$work/log" ||
   { cat "$work/log" >&2; fail "cmake --install --prefix failed"; }
 check_install "$work/prefix" "" "$work/prefix"
+[ -n "$window" ] || fail "README's list of installed files is of a build with the window game"
+check_readme_install_list "$source/README.md" "$work/prefix"
 
 DESTDIR=$work/stage cmake --install "$build" --prefix /opt/torvenhald >"$work/log" ||
   { cat "$work/log" >&2; fail "cmake --install with DESTDIR failed"; }
