@@ -1,7 +1,9 @@
 # Helpers shared by the install, package and manual page tests.
 
+# Fails with MESSAGE, showing the tmux pane when a test drives the game in one.
 fail() {
   echo "FAIL: $*" >&2
+  if [ -n "${SOCKET:-}" ] && [ -S "$SOCKET" ]; then screen >&2 || true; fi
   exit 1
 }
 

@@ -81,7 +81,8 @@ grep -Eq '(^|, )libsdl2-2\.0-0 ' <<<"$depends" || fail "the window game does not
 ! grep -Eq 'lib' <<<"$(field "$data_deb" Depends)" ||
   fail "torvenhald-data depends on a library: '$(field "$data_deb" Depends)'"
 
-grep -q '^-rwxr-xr-x root/root .* \./usr/games/torvenhald$' <(dpkg-deb -c "$deb") ||
+contents=$(dpkg-deb -c "$deb")
+grep -q '^-rwxr-xr-x root/root .* \./usr/games/torvenhald$' <<<"$contents" ||
   fail "./usr/games/torvenhald is not an executable owned by root"
 check_desktop_entry "$share/applications/torvenhald.desktop" /usr/games/torvenhald
 check_desktop_entry "$share/applications/torvenhald-sdl.desktop" /usr/games/torvenhald-sdl false
@@ -121,8 +122,11 @@ for package in torvenhald torvenhald-data; do
   esac
 done
 
-socket=$work/tmux.socket
-tm() { tmux -S "$socket" -f /dev/null "$@"; }
+# The installed game in a private tmux server of 40 columns, where each cell of
+# the board is one column and the legends read as plain text, driven by the
+# end-to-end tests' steps.
+SOCKET=$work/tmux.socket PANE=game TIMEOUT=30
+. "$(dirname "$0")/../e2e/steps.sh"
 remove_package() {
   tm kill-server 2>/dev/null || true
   dpkg -r torvenhald torvenhald-data >"$work/remove.log" 2>&1 || cat "$work/remove.log" >&2
@@ -135,35 +139,16 @@ dpkg -i "$deb" "$data_deb" >"$work/install.log" 2>&1 ||
 [ "$(man -w torvenhald)" = /usr/share/man/man6/torvenhald.6.gz ] ||
   fail "man -w torvenhald gives '$(man -w torvenhald 2>&1)'"
 
-# The installed game in a private tmux server of 40 columns, where each cell of
-# the board is one column and the legends read as plain text.
-screen() { tm capture-pane -p -t game; }
-wait_for() {
-  local text=$1 tries=0
-  until screen | grep -qF -- "$text"; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 300 ]; then
-      screen >&2
-      fail "'$text' did not show within 30 s"
-    fi
-    sleep 0.1
-  done
-}
 # The shell in the pane writes down the game's exit status: tmux itself may
 # take its time to collect it.
 tm new-session -d -s game -x 40 -y 25 \
   "env LANG=C.UTF-8 /usr/games/torvenhald; echo \$? >'$work/status'; sleep 600"
 wait_for "[ARROWS] - Move cursor"
 # Esc does nothing while the fleet is placed: End takes a random one.
-tm send-keys -t game End
+keys End
 wait_for "[ESC] - Exit"
-tm send-keys -t game Escape
-tries=0
-until [ -s "$work/status" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -le 100 ] || { screen >&2; fail "the installed game did not end on Esc"; }
-  sleep 0.1
-done
+keys Escape
+wait_until "the installed game to end on Esc" test -s "$work/status"
 exit_status=$(cat "$work/status")
 [ "$exit_status" = 0 ] || fail "the installed game ended with status $exit_status, not 0"
 tm kill-server
