@@ -1,5 +1,6 @@
-# Thin wrapper over the CMake presets: `make play` and `make test` are all a
-# player or a maintainer needs on a fresh Debian machine.
+# Thin wrapper over the CMake presets: `make play`, `make window`, `make web`
+# and `make test` are all a player or a maintainer needs on a fresh Debian
+# machine.
 
 # Debian packages, by names that hold on every release. debian/control's
 # Build-Depends, by name: what every build of the source package needs, and
