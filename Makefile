@@ -109,8 +109,9 @@ test: build
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz
 
-# The game, stripped, its manual page, desktop entry and documents under
-# PREFIX (and under DESTDIR, when set, as packagers use it).
+# The games, stripped, their manual pages, desktop entries, icon and
+# software centres' metadata, and the documents, under PREFIX (and under
+# DESTDIR, when set, as packagers use it).
 install: deps-game
 	cmake --preset game
 	cmake --build --preset game -j $(JOBS)
