@@ -1,0 +1,415 @@
+// The narration: screens and records in, sentences out; and a whole game on
+// the headless console told from its waits and polls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fleet/grids.h"
+#include "game/battle_loop.h"
+#include "screen/drawing.h"
+#include "screen/narration.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string Win = "         YOU  WIN!        ";
+const std::string Loss = "         YOU LOSS!        ";
+
+// What the screen shows at one moment, as the game draws it.
+struct Scene {
+  Stage stage = Stage::Battle;
+  Grid<std::int16_t> player{};
+  Grid<std::int16_t> computer{};
+  std::vector<std::pair<int, int>> shade;  // (x, y) of the ship being placed
+  bool fits = true;
+  bool cursorShown = false;
+  std::int16_t cursorCol = 5;
+  std::int16_t cursorRow = 5;
+  std::string banner = Win;
+};
+
+void Write(ScreenModel& screen, int row, int col, const std::string& text,
+           std::uint8_t colour = White) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    screen.cells[row - 1][col - 1 + static_cast<int>(i)] = {
+        static_cast<std::uint8_t>(text[i]), colour};
+}
+
+std::string Number3(int n) {
+  const std::string digits = std::to_string(n);
+  return std::string(3 - digits.size(), ' ') + digits;
+}
+
+int HitsOn(const Grid<std::int16_t>& grid) {
+  int hits = 0;
+  for (const auto& row : grid.cells) hits += static_cast<int>(std::count(row, row + 10, Hit));
+  return hits;
+}
+
+char GlyphOfCode(std::int16_t code, bool shipsShown) {
+  if (code == Miss) return GlyphMiss;
+  if (code == Hit) return GlyphHit;
+  if (code == Ship && shipsShown) return GlyphShip;
+  return GlyphBlank;
+}
+
+ScreenModel ScreenOf(const Scene& scene) {
+  ScreenModel screen{};
+  for (auto& row : screen.cells)
+    for (auto& cell : row) cell = {' ', White};
+  screen.background = Blue;
+  Write(screen, 3, 12, Number3(HitsOn(scene.player)));
+  Write(screen, 3, 26, Number3(HitsOn(scene.computer)));
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c) {
+      Write(screen, r + 4, c + 8, std::string(1, GlyphOfCode(scene.player.cells[r - 1][c - 1], true)));
+      Write(screen, r + 4, c + 22,
+            std::string(1, GlyphOfCode(scene.computer.cells[r - 1][c - 1], scene.stage == Stage::Over)));
+    }
+  if (scene.stage == Stage::Placement) {
+    Write(screen, 20, 8, " [ENTER] - Rotate ship    ");
+    Write(screen, 21, 8, " [SPACE] - Set ship       ");
+  } else if (scene.stage != Stage::Unknown) {
+    Write(screen, 20, 8, " [SPACE] - Fire           ");
+    Write(screen, 21, 8, "   [END] - Restart game   ");
+    if (scene.stage == Stage::Over) {
+      Write(screen, 20, 8, scene.banner);
+      Write(screen, 21, 8, std::string(26, ' '));
+    }
+  }
+  for (auto [x, y] : scene.shade)
+    Write(screen, y + 4, x + 8, std::string(1, GlyphShade), scene.fits ? White : LightRed);
+  if (scene.cursorShown)
+    Write(screen, scene.cursorRow + 4, scene.cursorCol + 22, std::string(1, GlyphShade));
+  return screen;
+}
+
+// One step of a case: an input the game takes, or a moment and what it
+// should make the narration say.
+struct Step {
+  bool input;
+  std::int16_t key;
+  PointerEvent pointer;
+  Scene scene;
+  std::vector<std::string> said;
+};
+
+Step Input(std::int16_t key) { return {true, key, {}, {}, {}}; }
+Step Click(PointerAction action, int row, int col) {
+  return {true, KeyNone,
+          {action, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col)}, {}, {}};
+}
+Step Look(const Scene& scene, std::vector<std::string> said) {
+  return {false, KeyNone, {}, scene, std::move(said)};
+}
+
+struct Case {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+// Scenes built up from one another.
+Scene Placing(std::vector<std::pair<int, int>> shade, bool fits = true) {
+  Scene scene;
+  scene.stage = Stage::Placement;
+  scene.shade = std::move(shade);
+  scene.fits = fits;
+  return scene;
+}
+Scene With(Scene scene, Grid<std::int16_t> Scene::*grid, std::vector<At> cells) {
+  Put(scene.*grid, cells);
+  return scene;
+}
+Scene Cursor(Scene scene, int col, int row) {
+  scene.cursorShown = true;
+  scene.cursorCol = static_cast<std::int16_t>(col);
+  scene.cursorRow = static_cast<std::int16_t>(row);
+  return scene;
+}
+Scene NoCursor(Scene scene) {
+  scene.cursorShown = false;
+  return scene;
+}
+Scene Ended(Scene scene, const std::string& banner) {
+  scene.stage = Stage::Over;
+  scene.cursorShown = false;
+  scene.banner = banner;
+  return scene;
+}
+
+const Scene Battle = [] {
+  Scene scene;
+  scene.player = GridOf<std::int16_t>(EdgeFleet, Empty);
+  scene.computer = GridOf<std::int16_t>(EdgeFleet, Empty);
+  return scene;
+}();
+const std::vector<std::pair<int, int>> E5Down4 = {{5, 5}, {5, 6}, {5, 7}, {5, 8}};
+const Scene NewPlacement = Placing({});
+const Scene Unknown = [] {
+  Scene scene;
+  scene.stage = Stage::Unknown;
+  return scene;
+}();
+
+// A battle with a miss at D 4 and a hit at D 5 on the computer's grid.
+const Scene Marked = With(Battle, &Scene::computer, {{4, 4, Miss}, {5, 4, Hit}});
+// The placement of the last ship of EdgeFleet, at E 5.
+const Scene NineShips = [] {
+  Scene scene = Placing({{5, 5}});
+  scene.player = GridOf<std::int16_t>(EdgeFleet, Empty);
+  scene.player(5, 5) = Empty;
+  return scene;
+}();
+
+// The computer's fleet (EdgeFleet) with every ship cell hit but (10, 10).
+const Scene AllButOne = [] {
+  Scene scene = Battle;
+  for (auto& row : scene.computer.cells)
+    for (auto& cell : row)
+      if (cell == Ship) cell = Hit;
+  scene.computer(10, 10) = Ship;
+  return scene;
+}();
+
+const std::vector<Case> Cases = {
+    {"a new game asks for the fleet, and the first ship is told once",
+     {Look(NewPlacement, {"New game. Place your fleet."}), Input(KeyNone),
+      Look(Placing(E5Down4), {"Ship of 4, down, E 5 to E 8: fits."}), Look(NewPlacement, {}),
+      Input(KeyNone), Look(Placing(E5Down4), {}), Look(NewPlacement, {})}},
+    {"every move and turn of the ship is told, at the edge too",
+     {Look(Placing(E5Down4), {"New game. Place your fleet.", "Ship of 4, down, E 5 to E 8: fits."}),
+      Input(KeyRight),
+      Look(Placing({{6, 5}, {6, 6}, {6, 7}, {6, 8}}), {"Ship of 4, down, F 5 to F 8: fits."}),
+      Input(KeyEnter),
+      Look(Placing({{6, 5}, {7, 5}, {8, 5}, {9, 5}}), {"Ship of 4, across, F 5 to I 5: fits."}),
+      Input(KeyUp), Look(Placing({{6, 1}, {7, 1}, {8, 1}, {9, 1}}),
+                         {"Ship of 4, across, F 1 to I 1: fits."}),
+      Input(KeyUp), Look(Placing({{6, 1}, {7, 1}, {8, 1}, {9, 1}}),
+                         {"Ship of 4, across, F 1 to I 1: fits."})}},
+    {"a ship set names the next, which may not fit; a Space on it says so again",
+     {Look(Placing(E5Down4), {"New game. Place your fleet.", "Ship of 4, down, E 5 to E 8: fits."}),
+      Input(KeySpace),
+      Look(With(Placing({{5, 5}, {5, 6}, {5, 7}}, false), &Scene::player,
+                {{5, 5, Ship}, {6, 5, Ship}, {7, 5, Ship}, {8, 5, Ship}}),
+           {"Ship of 4 set.", "Ship of 3, down, E 5 to E 7: does not fit."}),
+      Input(KeySpace),
+      Look(With(Placing({{5, 5}, {5, 6}, {5, 7}}, false), &Scene::player,
+                {{5, 5, Ship}, {6, 5, Ship}, {7, 5, Ship}, {8, 5, Ship}}),
+           {"Ship of 3, down, E 5 to E 7: does not fit."})}},
+    {"a ship of one is named by its one cell",
+     {Look(Placing({{3, 5}}), {"New game. Place your fleet.", "Ship of 1, C 5: fits."})}},
+    {"the pointer moves the ship and is told like the arrows",
+     {Look(Placing({{1, 1}}), {"New game. Place your fleet.", "Ship of 1, A 1: fits."}),
+      Click(PointerAction::Move, 14, 18), Look(Placing({{10, 10}}), {"Ship of 1, J 10: fits."})}},
+    {"End takes a random fleet and the battle begins at the centre",
+     {Look(Placing(E5Down4), {"New game. Place your fleet.", "Ship of 4, down, E 5 to E 8: fits."}),
+      Input(KeyEnd),
+      Look(Battle, {"Random fleet taken.", "Your fleet is ready. Fire at the computer's grid.",
+                    "E 5, not shot."})}},
+    {"the tenth ship set begins the battle",
+     {Look(NineShips, {"New game. Place your fleet.", "Ship of 1, E 5: fits."}), Input(KeySpace),
+      Look(Battle, {"Ship of 1 set.", "Your fleet is ready. Fire at the computer's grid.",
+                    "E 5, not shot."})}},
+    {"every move of the battle cursor is told with what the cell shows",
+     {Look(Marked, {}), Input(KeyUp), Look(Cursor(Marked, 5, 4), {"E 4, not shot."}),
+      Look(NoCursor(Cursor(Marked, 5, 4)), {}), Input(KeyNone), Look(Cursor(Marked, 5, 4), {}),
+      Input(KeyLeft), Look(Cursor(Marked, 4, 4), {"D 4, miss."}), Input(KeyDown),
+      Look(Cursor(Marked, 4, 5), {"D 5, hit."}), Input(KeyRight),
+      Look(Cursor(Marked, 5, 5), {"E 5, not shot."}), Click(PointerAction::Move, 14, 32),
+      Look(Cursor(Marked, 10, 10), {"J 10, not shot."}), Input(KeyDown),
+      Look(Cursor(Marked, 10, 10), {"J 10, not shot."})}},
+    {"a hit keeps the turn: the shot, then the counters",
+     {Look(Battle, {}), Input(KeySpace), Look(Battle, {}),
+      Look(With(Battle, &Scene::computer, {{1, 1, Hit}}), {"You fire at A 1: hit."}),
+      Look(With(Cursor(Battle, 1, 1), &Scene::computer, {{1, 1, Hit}}),
+           {"Hits: you 1, the computer 0."})}},
+    {"a miss gives the computer its shots, each told in order",
+     {Look(Battle, {}), Input(KeySpace),
+      Look(With(Battle, &Scene::computer, {{4, 7, Miss}}), {"You fire at G 4: miss."}),
+      Look(With(With(Battle, &Scene::computer, {{4, 7, Miss}}), &Scene::player, {{1, 2, Hit}}),
+           {"The computer fires at B 1: hit."}),
+      Look(With(With(Battle, &Scene::computer, {{4, 7, Miss}}), &Scene::player,
+                {{1, 2, Hit}, {3, 3, Miss}}),
+           {"The computer fires at C 3: miss."}),
+      Look(Cursor(With(With(Battle, &Scene::computer, {{4, 7, Miss}}), &Scene::player,
+                       {{1, 2, Hit}, {3, 3, Miss}}),
+                  7, 4),
+           {"Hits: you 0, the computer 1."})}},
+    {"a cell shot before is said to be",
+     {Look(With(Battle, &Scene::computer, {{5, 5, Miss}}), {}), Input(KeySpace),
+      Look(With(Cursor(Battle, 5, 5), &Scene::computer, {{5, 5, Miss}}),
+           {"You fire at E 5: already shot."})}},
+    {"a click on the computer's grid fires there without telling the cursor",
+     {Look(Battle, {}), Click(PointerAction::Left, 5, 23),
+      Look(With(Battle, &Scene::computer, {{1, 1, Hit}}), {"You fire at A 1: hit."}),
+      Look(With(Cursor(Battle, 1, 1), &Scene::computer, {{1, 1, Hit}}),
+           {"Hits: you 1, the computer 0."})}},
+    {"the last hit: the counters, then the banner's own words, once",
+     {Look(AllButOne, {}), Input(KeySpace),
+      Look(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), {"You fire at J 10: hit."}),
+      Look(Ended(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), Win),
+           {"Hits: you 20, the computer 0.", "YOU WIN!"}),
+      Input(KeyUp), Look(Ended(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), Win), {}),
+      Input(KeyEnd), Look(NewPlacement, {"New game. Place your fleet."})}},
+    {"after a loss the revealed ships may still be sunk, and the banner turns",
+     {Look(Ended(AllButOne, Loss), {"Hits: you 19, the computer 0.", "YOU LOSS!"}),
+      Look(Ended(AllButOne, Loss), {}), Input(KeySpace),
+      Look(Ended(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), Loss),
+           {"You fire at J 10: hit.", "Hits: you 20, the computer 0."}),
+      Look(Ended(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), Win),
+           {"Hits: you 20, the computer 0.", "YOU WIN!"}),
+      Input(KeySpace),
+      Look(Ended(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), Win),
+           {"You fire at E 5: already shot."})}},
+    {"a screen that is neither placement nor battle says nothing",
+     {Look(Unknown, {}), Input(KeySpace), Look(Unknown, {})}},
+};
+
+class Narrating : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Narrating, SaysWhatTheScreenShows) {
+  Narration narration = StartNarration();
+  int index = 0;
+  for (const Step& step : GetParam().steps) {
+    ++index;
+    if (step.input) {
+      NoteInput(narration, step.key, step.pointer);
+      continue;
+    }
+    const ScreenModel screen = ScreenOf(step.scene);
+    const Moment moment{screen, step.scene.player, step.scene.computer, step.scene.cursorCol,
+                        step.scene.cursorRow};
+    EXPECT_EQ(Narrate(narration, moment), step.said) << "step " << index;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Narrating, ::testing::ValuesIn(Cases),
+                         [](const auto& param) { return "case" + std::to_string(param.index); });
+
+TEST(NarrationSpot, FollowsWhatIsActive) {
+  struct SpotCase {
+    std::vector<Scene> scenes;
+    ScreenSpot spot;
+  };
+  const std::vector<SpotCase> cases = {
+      {{}, {0, 0}},
+      {{NewPlacement}, {0, 0}},
+      {{Placing({{3, 7}, {4, 7}})}, {11, 11}},
+      {{Placing({{3, 7}, {4, 7}}), NewPlacement}, {11, 11}},
+      {{Battle}, {9, 27}},
+      {{Battle, Cursor(Battle, 10, 1)}, {5, 32}},
+      {{Battle, Ended(Battle, Loss)}, {20, 17}},
+  };
+  for (const SpotCase& c : cases) {
+    Narration narration = StartNarration();
+    for (const Scene& scene : c.scenes) {
+      const ScreenModel screen = ScreenOf(scene);
+      Narrate(narration, {screen, scene.player, scene.computer, scene.cursorCol, scene.cursorRow});
+    }
+    EXPECT_EQ(ActiveSpot(narration), c.spot) << c.scenes.size() << " scenes";
+  }
+}
+
+TEST(NarrationText, CellsAreNamedAsOnTheScreen) {
+  EXPECT_EQ(CellName(1, 1), "A 1");
+  EXPECT_EQ(CellName(4, 7), "D 7");
+  EXPECT_EQ(CellName(10, 10), "J 10");
+}
+
+TEST(NarrationText, WrapsAtBlanksAndCutsWhatIsLeft) {
+  struct WrapCase {
+    std::string text;
+    int width, lines;
+    std::vector<std::string> wrapped;
+  };
+  const std::vector<WrapCase> cases = {
+      {"D 7, hit.", 40, 1, {"D 7, hit."}},
+      {"", 40, 2, {}},
+      {"Ship of 3, across, C 5 to E 5: fits.", 20, 2, {"Ship of 3, across, C", "5 to E 5: fits."}},
+      {"Ship of 3, across, C 5 to E 5: fits.", 20, 1, {"Ship of 3, across, C"}},
+      {"Ship of 3, across, C 5 to E 5: fits.", 10, 2, {"Ship of 3,", "across, C "}},
+      {"Unbreakableword here", 5, 3, {"Unbre", "akabl", "eword"}},
+      {"a b", 0, 2, {}},
+  };
+  for (const WrapCase& c : cases)
+    EXPECT_EQ(WrapText(c.text, c.width, c.lines), c.wrapped) << c.text << " / " << c.width;
+}
+
+// A whole game on the headless console, told from its waits and polls as a
+// front end tells it: every shot of both sides is said, in the order the
+// grids took them, and the banner's words come last.
+TEST(NarrationOfAGame, TellsEveryShotAndEndsWithTheBanner) {
+  ResetAll(7);
+  Narration narration = StartNarration();
+  std::vector<std::string> said;
+  const auto look = [&] {
+    for (std::string& sentence :
+         Narrate(narration, {Screen, PlayerGrid, ComputerGrid, CursorCol, CursorRow}))
+      said.push_back(std::move(sentence));
+  };
+  Headless.onWait = look;
+  Headless.onPoll = look;
+  // Every cell of the computer's grid in turn, row by row, with a random
+  // fleet.
+  Headless.keys.push_back(KeyStrEnd);
+  for (int i = 0; i < 4; ++i) {
+    Headless.keys.push_back(KeyStrUp);
+    Headless.keys.push_back(KeyStrLeft);
+  }
+  for (int y = 1; y <= 10; ++y) {
+    for (int x = 1; x <= 10; ++x) {
+      Headless.keys.push_back(KeyStrSpace);
+      if (x < 10) Headless.keys.push_back(y % 2 == 1 ? KeyStrRight : KeyStrLeft);
+    }
+    Headless.keys.push_back(KeyStrDown);
+  }
+  for (int i = 0; i < 5; ++i) Headless.keys.push_back("");
+  // PollKey takes an entry after the narration has looked: the input is
+  // noted as the game takes it.
+  const auto poll = Headless.onPoll;
+  Headless.onPoll = [&] {
+    poll();
+    if (!Headless.keys.empty())
+      NoteInput(narration, KeyCodeOf(Headless.keys.front().key), Headless.keys.front().pointer);
+  };
+  StartGame();
+  try {
+    while (GameState == 0) BattlePass();
+    BattlePass();
+  } catch (const KeysUsedUp&) {
+  }
+  ASSERT_NE(GameState, 0);
+  ASSERT_GT(said.size(), 100u);
+  int playerShots = 0, computerShots = 0, playerHits = 0, computerHits = 0;
+  for (const std::string& sentence : said) {
+    const bool hit = sentence.ends_with(": hit.");
+    if (sentence.starts_with("You fire at ") && !sentence.ends_with("already shot.")) {
+      ++playerShots;
+      playerHits += hit;
+    }
+    if (sentence.starts_with("The computer fires at ")) {
+      ++computerShots;
+      computerHits += hit;
+    }
+  }
+  int resolvedComputer = 0, resolvedPlayer = 0;
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c) {
+      resolvedComputer += ComputerGrid(r, c) == Miss || ComputerGrid(r, c) == Hit;
+      resolvedPlayer += PlayerGrid(r, c) == Miss || PlayerGrid(r, c) == Hit;
+    }
+  EXPECT_EQ(playerShots, resolvedComputer);
+  EXPECT_EQ(computerShots, resolvedPlayer);
+  EXPECT_EQ(playerHits, HitsOn(ComputerGrid));
+  EXPECT_EQ(computerHits, HitsOn(PlayerGrid));
+  ASSERT_GE(said.size(), 4u);
+  EXPECT_EQ(said[0], "New game. Place your fleet.");
+  EXPECT_EQ(said[1], "Random fleet taken.");
+  EXPECT_EQ(said.back(), GameState > 0 ? "YOU WIN!" : "YOU LOSS!");
+  EXPECT_TRUE(said[said.size() - 2].starts_with("Hits: you ")) << said[said.size() - 2];
+}
+
+}  // namespace
