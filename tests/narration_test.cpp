@@ -207,11 +207,11 @@ const std::vector<Case> Cases = {
     {"End takes a random fleet and the battle begins at the centre",
      {Look(Placing(E5Down4), {"New game. Place your fleet.", "Ship of 4, down, E 5 to E 8: fits."}),
       Input(KeyEnd),
-      Look(Battle, {"Random fleet taken.", "Your fleet is ready. Fire at the computer's grid.",
+      Look(Battle, {"Random fleet taken.", "Battle: fire at the computer's grid.",
                     "E 5, not shot."})}},
     {"the tenth ship set begins the battle",
      {Look(NineShips, {"New game. Place your fleet.", "Ship of 1, E 5: fits."}), Input(KeySpace),
-      Look(Battle, {"Ship of 1 set.", "Your fleet is ready. Fire at the computer's grid.",
+      Look(Battle, {"Ship of 1 set.", "Battle: fire at the computer's grid.",
                     "E 5, not shot."})}},
     {"every move of the battle cursor is told with what the cell shows",
      {Look(Marked, {}), Input(KeyUp), Look(Cursor(Marked, 5, 4), {"E 4, not shot."}),
@@ -336,6 +336,16 @@ TEST(NarrationText, WrapsAtBlanksAndCutsWhatIsLeft) {
   };
   for (const WrapCase& c : cases)
     EXPECT_EQ(WrapText(c.text, c.width, c.lines), c.wrapped) << c.text << " / " << c.width;
+}
+
+TEST(NarrationText, KeepsTheLatestSentencesThatFit) {
+  const std::vector<std::string> said = {"Random fleet taken.", "Battle.", "E 5, not shot."};
+  EXPECT_EQ(LatestSentences(said, 80), "Random fleet taken. Battle. E 5, not shot.");
+  EXPECT_EQ(LatestSentences(said, 42), "Random fleet taken. Battle. E 5, not shot.");
+  EXPECT_EQ(LatestSentences(said, 41), "Battle. E 5, not shot.");
+  EXPECT_EQ(LatestSentences(said, 14), "E 5, not shot.");
+  EXPECT_EQ(LatestSentences(said, 5), "E 5, not shot.");
+  EXPECT_EQ(LatestSentences({}, 40), "");
 }
 
 // A whole game on the headless console, told from its waits and polls as a

@@ -22,6 +22,8 @@ struct OptionsCase {
   OptionsAction action;
   bool calm = false, mouse = true;  // when the game is to start
   std::string message = "";         // exact, or for Help its first line
+  bool offersScreenReader = false;
+  bool screenReader = false;
 };
 
 class Arguments : public ::testing::TestWithParam<OptionsCase> {};
@@ -32,11 +34,12 @@ TEST_P(Arguments, AskForWhatTheyName) {
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   const OptionsResult result =
       ParseOptions(static_cast<int>(argv.size()), argv.data(), "torvenhald",
-                   c.offersNoMouse);
+                   c.offersNoMouse, c.offersScreenReader);
 
   EXPECT_EQ(result.action, c.action);
   if (c.action == OptionsAction::Play) {
     EXPECT_EQ(result.options.calm, c.calm);
+    EXPECT_EQ(result.options.screenReader, c.screenReader);
     EXPECT_EQ(result.options.mouse, c.mouse);
     EXPECT_EQ(result.message, "");
   } else if (c.action == OptionsAction::Help) {
@@ -65,6 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
                     .args = {"--calm", "--no-mouse", "--calm"},
                     .offersNoMouse = true, .action = OptionsAction::Play,
                     .calm = true, .mouse = false},
+        OptionsCase{.name = "ScreenReader", .args = {"--screen-reader", "--calm"},
+                    .offersNoMouse = true, .action = OptionsAction::Play, .calm = true,
+                    .mouse = true, .offersScreenReader = true, .screenReader = true},
+        OptionsCase{.name = "ScreenReaderRefusedWhereNotOffered",
+                    .args = {"--screen-reader"}, .offersNoMouse = true,
+                    .action = OptionsAction::Refuse, .message = Refusal("--screen-reader")},
+        OptionsCase{.name = "HelpWithScreenReader", .args = {"--help"}, .offersNoMouse = true,
+                    .action = OptionsAction::Help,
+                    .message = "usage: torvenhald [--calm] [--no-mouse] [--screen-reader] "
+                               "[--help] [--version]",
+                    .offersScreenReader = true},
         OptionsCase{.name = "NoMouseRefusedWhereNotOffered",
                     .args = {"--no-mouse"}, .offersNoMouse = false,
                     .action = OptionsAction::Refuse,
@@ -101,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HelpText, NamesEveryOptionOnALineOfItsOwn) {
   const char* argv[] = {"torvenhald", "--help"};
-  const std::string text = ParseOptions(2, argv, "torvenhald", true).message;
-  for (const char* option : {"--calm", "--no-mouse", "--help", "--version"})
+  const std::string text = ParseOptions(2, argv, "torvenhald", true, true).message;
+  for (const char* option : {"--calm", "--no-mouse", "--screen-reader", "--help", "--version"})
     EXPECT_NE(text.find("\n  " + std::string(option) + " "), std::string::npos)
         << option << " in:\n" << text;
   EXPECT_EQ(text.back(), '\n');
@@ -119,7 +133,7 @@ class Acting : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(Acting, PrintsWhereItBelongsAndGivesTheStatus) {
   const StatusCase& c = GetParam();
-  const OptionsResult result{c.action, {false, true},
+  const OptionsResult result{c.action, {false, true, false},
                              c.action == OptionsAction::Play ? "" : "text\n", "torvenhald"};
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();

@@ -10,11 +10,12 @@
 #endif
 
 OptionsResult ParseOptions(int argc, const char* const* argv,
-                           const std::string& program, bool offersNoMouse) {
+                           const std::string& program, bool offersNoMouse,
+                           bool offersScreenReader) {
   const std::string usageLine =
       "usage: " + program + " [--calm]" + (offersNoMouse ? " [--no-mouse]" : "") +
-      " [--help] [--version]";
-  OptionsResult result{OptionsAction::Play, {false, true}, "", program};
+      (offersScreenReader ? " [--screen-reader]" : "") + " [--help] [--version]";
+  OptionsResult result{OptionsAction::Play, {false, true, false}, "", program};
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
@@ -22,10 +23,15 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
       result.message =
           usageLine +
           "\n\nA naval guessing game: lay out your fleet, then sink the computer's.\n\n"
-          "  --calm      show shots without flashing the screen\n" +
-          (offersNoMouse ? std::string("  --no-mouse  leave the mouse to the terminal\n") : "") +
-          "  --help      print this help and exit\n"
-          "  --version   print the version and exit\n";
+          "  --calm             show shots without flashing the screen\n" +
+          (offersNoMouse ? std::string("  --no-mouse         leave the mouse to the terminal\n")
+                         : "") +
+          (offersScreenReader
+               ? std::string("  --screen-reader    show the cursor, and write what happens below the\n"
+                             "                     board, for a screen reader or a braille display\n")
+               : "") +
+          "  --help             print this help and exit\n"
+          "  --version          print the version and exit\n";
       return result;
     }
     if (arg == "--version") {
@@ -37,6 +43,8 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
       result.options.calm = true;
     } else if (arg == "--no-mouse" && offersNoMouse) {
       result.options.mouse = false;
+    } else if (arg == "--screen-reader" && offersScreenReader) {
+      result.options.screenReader = true;
     } else {
       result.action = OptionsAction::Refuse;
       result.message = program + ": unknown argument '" + std::string(arg) + "'; " + usageLine + "\n";

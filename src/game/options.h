@@ -7,6 +7,9 @@
 struct Options {
   bool calm;   // --calm: shots shown without flashing the screen
   bool mouse;  // off with --no-mouse, where the front end offers it
+  // --screen-reader, where the front end offers it: the cursor shown and the
+  // narration written below the board
+  bool screenReader;
 };
 
 enum class OptionsAction { Play, Help, Version, Refuse };
@@ -18,10 +21,11 @@ struct OptionsResult {
   std::string program;  // for ActOnOptions' own message
 };
 
-// program: the name the front end is installed as; offersNoMouse: whether it
-// takes --no-mouse.
+// program: the name the front end is installed as; offersNoMouse and
+// offersScreenReader: whether it takes --no-mouse and --screen-reader.
 OptionsResult ParseOptions(int argc, const char* const* argv,
-                           const std::string& program, bool offersNoMouse);
+                           const std::string& program, bool offersNoMouse,
+                           bool offersScreenReader);
 
 // Prints what the result asks for and returns the exit status, or -1 when
 // the game should start: Help and Version on standard output (0, or 1 with a

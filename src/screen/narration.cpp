@@ -191,7 +191,7 @@ void TellStage(Narration& narration, const Moment& moment, Stage stage,
       said.push_back("Random fleet taken.");
     else if (set > 0)
       said.push_back("Ship of " + std::to_string(set) + " set.");
-    said.push_back("Your fleet is ready. Fire at the computer's grid.");
+    said.push_back("Battle: fire at the computer's grid.");
     TellCursor(narration, moment, said);
     Answered(narration);
   }
@@ -272,6 +272,10 @@ std::vector<std::string> Narrate(Narration& narration, const Moment& moment) {
   return said;
 }
 
+std::vector<std::string> NarrateNow(Narration& narration) {
+  return Narrate(narration, {Screen, PlayerGrid, ComputerGrid, CursorCol, CursorRow});
+}
+
 void NoteInput(Narration& narration, std::int16_t key, PointerEvent pointer) {
   if (pointer.action != PointerAction::None) {
     if (narration.stage == Stage::Placement) {
@@ -314,12 +318,22 @@ std::string CellName(std::int16_t x, std::int16_t y) {
   return std::string(1, static_cast<char>('A' + x - 1)) + " " + std::to_string(y);
 }
 
-std::vector<std::string> WrapText(const std::string& text, int width, int lines) {
+std::string LatestSentences(const std::vector<std::string>& sentences, std::size_t room) {
+  std::string joined;
+  for (auto sentence = sentences.rbegin(); sentence != sentences.rend(); ++sentence) {
+    const std::string longer = joined.empty() ? *sentence : *sentence + " " + joined;
+    if (!joined.empty() && longer.size() > room) break;
+    joined = longer;
+  }
+  return joined;
+}
+
+std::vector<std::string> WrapText(const std::string& text, int width, int maxLines) {
   std::vector<std::string> wrapped;
-  if (width <= 0 || lines <= 0) return wrapped;
+  if (width <= 0 || maxLines <= 0) return wrapped;
   std::string_view rest = text;
-  while (!rest.empty() && static_cast<int>(wrapped.size()) < lines) {
-    const bool last = static_cast<int>(wrapped.size()) == lines - 1;
+  while (!rest.empty() && static_cast<int>(wrapped.size()) < maxLines) {
+    const bool last = static_cast<int>(wrapped.size()) == maxLines - 1;
     if (static_cast<int>(rest.size()) <= width || last) {
       wrapped.emplace_back(rest.substr(0, std::min<std::size_t>(rest.size(), width)));
       break;

@@ -59,6 +59,10 @@ Narration StartNarration();
 // sighted player saw it happen.
 std::vector<std::string> Narrate(Narration& narration, const Moment& moment);
 
+// Narrate with the screen model and the game's records as they stand: what
+// a console calls at its waits and polls.
+std::vector<std::string> NarrateNow(Narration& narration);
+
 // The game has just taken an input: a key code, or the pointer's event when
 // it took one (its action None otherwise).
 void NoteInput(Narration& narration, std::int16_t key, PointerEvent pointer);
@@ -76,6 +80,10 @@ ScreenSpot ActiveSpot(const Narration& narration);
 // row's number ("D 7").
 std::string CellName(std::int16_t x, std::int16_t y);
 
-// Text in at most `lines` lines of at most `width` characters, broken at
+// The last sentences that fit in `room` characters together, joined by a
+// blank; the last one alone, however long, when even it does not fit.
+std::string LatestSentences(const std::vector<std::string>& sentences, std::size_t room);
+
+// Text in at most `maxLines` lines of at most `width` characters, broken at
 // blanks where it can be; what does not fit in them is cut.
-std::vector<std::string> WrapText(const std::string& text, int width, int lines);
+std::vector<std::string> WrapText(const std::string& text, int width, int maxLines);

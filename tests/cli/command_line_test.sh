@@ -25,7 +25,7 @@ run() {
 run --help
 [ "$status" = 0 ] || fail "--help: status $status, not 0"
 [[ $out == "usage: torvenhald "* ]] || fail "--help: stdout does not begin with the usage: $out"
-for option in --calm --help --version; do
+for option in --calm --no-mouse --screen-reader --help --version; do
   grep -q -- "^  $option " <<<"$out" || fail "--help does not explain $option: $out"
 done
 [ -z "$err" ] || fail "--help wrote to stderr: $err"

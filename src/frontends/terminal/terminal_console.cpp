@@ -26,6 +26,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frontends/common/front_end.h"
@@ -33,13 +34,16 @@
 #include "frontends/terminal/terminal_console.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
+#include "screen/narration.h"
 #include "screen/screen_changes.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// The smallest terminal that shows the board: rows 24 and 25 are blank.
+// The smallest terminal that shows the board: rows 24 and 25 are blank. The
+// narration takes row 24, and row 25 too where the terminal has it.
 constexpr int MinRows = 23;
+constexpr int NarrationRow = 24;
 constexpr int MinCols = ScreenCols;
 // From this width on, a cell takes two columns, as on the 40-column screen.
 constexpr int WideCols = 2 * ScreenCols;
@@ -155,6 +159,15 @@ struct TerminalState {
   ShownScreen shown;
   // Whether the terminal reports the mouse to the game (--no-mouse).
   bool mouseReporting = true;
+  // Whether the cursor shows and the narration is written below the board
+  // (--screen-reader).
+  bool screenReader = false;
+  // What the game has told, and where a reader should be: the terminal's
+  // cursor is parked there, shown or not.
+  Narration narration;
+  std::vector<std::string> told;       // the last sentences, for the narration row
+  std::vector<std::string> shownTold;  // what that row shows
+  ScreenSpot shownSpot;                // where the cursor was last parked
 
   InputQueue queue;
   InputDecoder decoder;
@@ -315,10 +328,11 @@ void StartCurses() {
   // Keys are read as raw bytes without waiting (RunTerminalUntil); keypad
   // mode makes the terminal send the key sequences its description names.
   keypad(stdscr, TRUE);
-  leaveok(stdscr, TRUE);
+  // The cursor is parked on the active cell after every update.
+  leaveok(stdscr, FALSE);
   // Keys must not hold back the drawing, or a flood of them would freeze it.
   typeahead(-1);
-  curs_set(0);
+  curs_set(Term.screenReader ? 1 : 0);
   StartColours();
   // Flow control off: a stray Ctrl-S would otherwise stop all output and
   // with it the game, until a Ctrl-Q.
@@ -344,8 +358,10 @@ void StartCurses() {
 
 // ---- The shape on the terminal -------------------------------------------------
 
+int NeededRows() { return Term.screenReader ? NarrationRow : MinRows; }
+
 void FitToTerminal() {
-  Term.tooSmall = LINES < MinRows || COLS < MinCols;
+  Term.tooSmall = LINES < NeededRows() || COLS < MinCols;
   Term.cellWidth = COLS >= WideCols ? 2 : 1;
   Term.top = LINES > ScreenRows ? (LINES - ScreenRows) / 2 : 0;
   Term.left = (COLS - ScreenCols * Term.cellWidth) / 2;
@@ -432,7 +448,7 @@ void DrawTooSmall() {
   FillTerminal(look);
   const std::string message[] = {
       "Terminal too small",
-      "needs " + std::to_string(MinCols) + " x " + std::to_string(MinRows),
+      "needs " + std::to_string(MinCols) + " x " + std::to_string(NeededRows()),
   };
   const int first = (LINES - 2) / 2;
   for (int i = 0; i < 2; ++i) {
@@ -441,6 +457,35 @@ void DrawTooSmall() {
     for (int k = 0; k < width; ++k)
       PutGlyph(first + i, x0 + k, GlyphOf(static_cast<std::uint8_t>(message[i][k])), look);
   }
+}
+
+// The narration's row below the board, and the row under it where the
+// terminal has one: the latest sentences, wrapped to the board's width.
+void DrawNarration() {
+  const int y = Term.top + NarrationRow - 1;
+  const int width = std::min(COLS - Term.left, ScreenCols * Term.cellWidth);
+  const int rowCount = std::min(2, LINES - y);
+  const std::string told =
+      LatestSentences(Term.told, static_cast<std::size_t>(width * rowCount));
+  const std::vector<std::string> wrapped = WrapText(told, width, rowCount);
+  const Look look = LookOf(White, Screen.background);
+  for (int line = 0; line < rowCount; ++line) {
+    const std::string text = line < static_cast<int>(wrapped.size()) ? wrapped[line] : "";
+    for (int x = 0; x < width; ++x)
+      PutGlyph(y + line, Term.left + x,
+               GlyphOf(x < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[x]) : ' '),
+               look);
+  }
+  Term.shownTold = Term.told;
+}
+
+// The cursor on the terminal cell of the active spot, the left column of a
+// wide cell.
+void ParkCursor() {
+  const ScreenSpot spot = ActiveSpot(Term.narration);
+  Term.shownSpot = spot;
+  if (spot.row == 0) return;
+  wmove(stdscr, Term.top + spot.row - 1, Term.left + (spot.col - 1) * Term.cellWidth);
 }
 
 // Brings the terminal up to date with the screen model. A span may hold
@@ -452,12 +497,16 @@ void ShowScreen() {
     Term.messageDue = false;
   } else {
     const ScreenChanges changes = TakeChanges(Term.shown);
-    if (changes.count == 0) return;
     if (changes.whole) FillTerminal(LookOf(White, Screen.background));
     for (int i = 0; i < changes.count; ++i) {
       const CellSpan& span = changes.spans[i];
       for (int c = span.col; c < span.col + span.cols; ++c) DrawCell(span.row, c);
     }
+    // The fill above blanks the narration's rows too.
+    const bool tell = Term.screenReader && (changes.whole || Term.told != Term.shownTold);
+    if (tell) DrawNarration();
+    if (changes.count == 0 && !tell && ActiveSpot(Term.narration) == Term.shownSpot) return;
+    ParkCursor();
   }
   wnoutrefresh(stdscr);
   doupdate();
@@ -581,11 +630,20 @@ void RunTerminalUntil(Clock::time_point until) {
   }
 }
 
-void TakeOptions(const Options& options) { Term.mouseReporting = options.mouse; }
+void TakeOptions(const Options& options) {
+  Term.mouseReporting = options.mouse;
+  Term.screenReader = options.screenReader;
+}
+
+// What the game has done since the last wait or poll, told.
+void NarrateSinceLast() {
+  std::vector<std::string> told = NarrateNow(Term.narration);
+  if (!told.empty()) Term.told = std::move(told);
+}
 
 }  // namespace
 
-const FrontEnd TerminalFrontEnd = {"torvenhald", true, TakeOptions};
+const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, TakeOptions};
 
 void SetTextScreen() {
   std::setlocale(LC_ALL, "");
@@ -598,16 +656,26 @@ void SetTextScreen() {
   Term.queue = {};
   Term.decoder.lastBytesMs = NowMs();
   Term.decoder.escapeWaitMs = EscapeWaitOf(std::getenv("ESCDELAY"));
+  Term.narration = StartNarration();
+  Term.told.clear();
+  Term.shownTold.clear();
+  Term.shownSpot = {};
   ResetScreenModel();
   Term.shown.stale = true;
 }
 
 std::string PollKey() {
+  NarrateSinceLast();
   RunTerminalUntil(Clock::now());
-  return TakeInput(Term.queue);
+  std::string key = TakeInput(Term.queue);
+  NoteInput(Term.narration, KeyCodeOf(key), Pointer);
+  return key;
 }
 
-void WaitUnits(std::int16_t n) { RunTerminalUntil(Clock::now() + n * PauseUnit); }
+void WaitUnits(std::int16_t n) {
+  NarrateSinceLast();
+  RunTerminalUntil(Clock::now() + n * PauseUnit);
+}
 
 void EndProgram() {
   LeaveCurses();

@@ -149,7 +149,7 @@ void ListenToPage() {
 
 // ---- The page's start and the console operations ---------------------------------
 
-const FrontEnd PageFrontEnd = {"torvenhald", false, nullptr};
+const FrontEnd PageFrontEnd = {"torvenhald", false, false, nullptr};
 
 EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
 

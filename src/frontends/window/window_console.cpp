@@ -280,7 +280,7 @@ void RunWindowUntil(Clock::time_point until) {
 
 }  // namespace
 
-const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, nullptr};
+const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, nullptr};
 
 void SetTextScreen() {
   BlockQuitSignals();
