@@ -6,6 +6,7 @@
 (() => {
   const area = document.getElementById('area');
   const canvas = document.getElementById('screen');
+  const narration = document.getElementById('narration');
   const ended = document.getElementById('ended');
   const again = document.getElementById('again');
   const failed = document.getElementById('failed');
@@ -58,7 +59,21 @@
 
   // Storage may be refused (a private window, a file opened from disk): the
   // box then only lasts for the page.
-  try { calm.checked = localStorage.getItem(calmKey) === '1'; } catch (e) {}
+  // A player who has never chosen starts calm where the system asks for
+  // less motion.
+  let chosen = null;
+  try { chosen = localStorage.getItem(calmKey); } catch (e) {}
+  calm.checked = chosen === null ? matchMedia('(prefers-reduced-motion: reduce)').matches
+                                 : chosen === '1';
+
+  // Each sentence a line of its own, so that a screen reader says them all
+  // in turn; only the latest are kept.
+  function tell(sentence) {
+    const line = document.createElement('p');
+    line.textContent = sentence;
+    narration.appendChild(line);
+    while (narration.childElementCount > 40) narration.firstElementChild.remove();
+  }
 
   // From disk, the browser fetches nothing, but runs a script beside the
   // page: that one carries the module.
@@ -110,6 +125,7 @@
       canvas,
       arguments: calm.checked ? ['--calm'] : [],
       instantiateWasm,
+      onNarration: tell,
       onAbort: showFailure,
       onPicture() {
         if (performance.getEntriesByName('torvenhald-first-picture').length === 0)
@@ -131,7 +147,7 @@
   // The box takes its own keys; every other key goes to the game.
   calm.addEventListener('keydown', event => event.stopPropagation());
   again.addEventListener('keydown', event => event.stopPropagation());
-  again.addEventListener('click', () => { again.blur(); start(); });
+  again.addEventListener('click', () => { area.focus(); start(); });
   // The right button turns the ship, and opens no menu over the screen.
   canvas.addEventListener('contextmenu', event => event.preventDefault());
 
@@ -143,5 +159,8 @@
     });
   }
 
+  // The game's keys reach it from the start, and a screen reader knows
+  // where the game is.
+  area.focus();
   start();
 })();

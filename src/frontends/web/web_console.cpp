@@ -22,6 +22,7 @@
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/input_queue.h"
+#include "screen/narration.h"
 #include "screen/screen_changes.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct WebState {
   ShownScreen shown;
   Picture picture;
   std::uint8_t rgba[PixelHeight][PixelWidth][4];  // the picture as a canvas takes it
+  Narration narration;
 };
 
 WebState Web;
@@ -51,6 +53,11 @@ EM_JS(void, ShowRgba, (const std::uint8_t* rgba, int x, int y, int width, int he
       canvas.width, canvas.height);
   canvas.getContext('2d').putImageData(picture, 0, 0, x, y, width, height);
   if (Module.onPicture) Module.onPicture();
+});
+
+// One sentence of the narration, for the page's live region.
+EM_JS(void, TellPageSentence, (const char* sentence), {
+  if (Module.onNarration) Module.onNarration(UTF8ToString(sentence));
 });
 
 // The page says that the game has ended and offers another.
@@ -145,6 +152,12 @@ void ListenToPage() {
   emscripten_set_touchmove_callback(CanvasSelector, nullptr, EM_FALSE, OnTouch);
 }
 
+// What the game has done since the last wait or poll, told to the page.
+void Narrate() {
+  for (const std::string& sentence : NarrateNow(Web.narration))
+    TellPageSentence(sentence.c_str());
+}
+
 }  // namespace
 
 // ---- The page's start and the console operations ---------------------------------
@@ -156,17 +169,22 @@ EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
 void SetTextScreen() {
   Web.input = {};
   Web.shown.stale = true;
+  Web.narration = StartNarration();
   ResetScreenModel();
   ListenToPage();
 }
 
 std::string PollKey() {
   TakeCalmModeAsked();
+  Narrate();
   Present();
-  return TakeInput(Web.input);
+  std::string key = TakeInput(Web.input);
+  NoteInput(Web.narration, KeyCodeOf(key), Pointer);
+  return key;
 }
 
 void WaitUnits(std::int16_t n) {
+  Narrate();
   Present();
   emscripten_sleep(static_cast<unsigned>(n * PauseUnit.count()));
 }
