@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bench_board.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 
@@ -77,14 +78,7 @@ bool StartTerminal() {
   std::thread(CountBytes).detach();
 
   UseTerminal();
-  SetTextScreen();
-  SetForeground(White);
-  SetBackground(Blue);
-  ClearScreen();
-  PutAt(2, 16, "TORVENHALD");
-  DrawBox(8, 4, 10, 10);
-  DrawBox(22, 4, 10, 10);
-  DrawBox(7, 18, 26, 4);
+  DrawBenchBoard();
   PollKey();
   UseOwnStreams();
   return true;

@@ -6,6 +6,7 @@
 // and sends them to the display.
 #include <benchmark/benchmark.h>
 
+#include "bench_board.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 
@@ -14,14 +15,7 @@ namespace {
 // The battle's board, drawn once, in a window at the size it opens.
 void OpenBoard() {
   static const bool opened = [] {
-    SetTextScreen();
-    SetForeground(White);
-    SetBackground(Blue);
-    ClearScreen();
-    PutAt(2, 16, "TORVENHALD");
-    DrawBox(8, 4, 10, 10);
-    DrawBox(22, 4, 10, 10);
-    DrawBox(7, 18, 26, 4);
+    DrawBenchBoard();
     PutAt(19, 8, "[ARROWS] - Move cursor    ");
     PutAt(20, 8, " [SPACE] - Fire           ");
     PutAt(21, 8, "   [END] - Restart game   ");
