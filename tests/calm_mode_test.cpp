@@ -458,4 +458,18 @@ TEST_F(Calm, ChangedAtAnyMomentTakesEffectWhereTheScreenIsReadyForIt) {
   }
 }
 
+// A pause longer than a second ages all of a frame's changes at once; the
+// colour held back still shows at the pause after it.
+TEST_F(Calm, AHeldBackColourOutlastsALongPause) {
+  DrawGridFrame(ComputerGridLeft, White);
+  CalmMode = true;
+  for (const std::int16_t colour : {LightRed, White, LightRed, Yellow})
+    DrawGridFrame(ComputerGridLeft, colour);
+  ASSERT_EQ(ColourAt(Screen, GridTop, ComputerGridLeft), LightRed) << "the fourth change held back";
+  Pause(CalmSecondUnits);
+  EXPECT_EQ(ColourAt(Screen, GridTop, ComputerGridLeft), LightRed) << "shown before the pause";
+  Pause(1);
+  EXPECT_EQ(ColourAt(Screen, GridTop, ComputerGridLeft), Yellow);
+}
+
 }  // namespace

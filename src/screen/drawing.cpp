@@ -25,6 +25,11 @@ void TakeCalmModeAsked() {
   }
 }
 
+// False only while no frame has a change younger than a second or a colour
+// waiting: then a pause, run three times a shot, has nothing of calm mode's
+// to do.
+static bool CalmFramesBusy = false;
+
 void PutAt(std::int16_t row, std::int16_t col, std::string_view text) {
   MoveTo(row, col);
   PutText(text);
@@ -56,6 +61,7 @@ void DrawGridFrame(std::int16_t left, std::int16_t colour) {
   const std::int16_t shown = Screen.cells[GridTop - 1][left - 1].foreground;
   frame.waiting = 0;
   if (CalmMode && colour != shown) {
+    CalmFramesBusy = true;
     if (frame.young[2] > 0) {
       frame.waiting = colour;
       colour = shown;
@@ -237,9 +243,18 @@ void ShowCursor(std::int16_t x, std::int16_t y) {
 
 void Pause(std::int16_t n) {
   if (n <= 0) return;
+  if (!CalmFramesBusy) {
+    WaitUnits(n);
+    return;
+  }
   ShowWaitingFrames();
   WaitUnits(n);
-  for (CalmFrame& frame : CalmFrames)
-    for (std::int16_t& units : frame.young)
+  CalmFramesBusy = false;
+  for (CalmFrame& frame : CalmFrames) {
+    for (std::int16_t& units : frame.young) {
       units = static_cast<std::int16_t>(units > n ? units - n : 0);
+      if (units > 0) CalmFramesBusy = true;
+    }
+    if (frame.waiting != 0) CalmFramesBusy = true;
+  }
 }
