@@ -78,7 +78,9 @@ static std::uint64_t GameSeed(std::uint64_t seed, long game) {
 
 // One game: End takes a random fleet for the player, then the computer fires
 // until the fleet is sunk. Gives the shots it took, the last one included.
-static int PlayOneGame(std::uint64_t seed) {
+// Out of line: inlined into the worker, the generator's seeding loop ran
+// short of registers and took two more instructions in each of its rounds.
+[[gnu::noinline]] static int PlayOneGame(std::uint64_t seed) {
   Headless.generator.seed(seed);
   Headless.keys.assign(1, KeyStrEnd);
   NewGame();
