@@ -1,7 +1,7 @@
-# Reads samples of a pane, each a line "@SECONDS" followed by the pane's rows
+# Reads screens of a pane, each a line "@SECONDS" followed by the pane's rows
 # as `capture-pane -p -e -N` gives them, and counts how often the colours of
 # each terminal cell change. Prints, as name=value lines:
-#   samples, gap      the number of samples and the longest time between two
+#   samples, gap      the number of screens and the longest time between two
 #   cell_max          the most colour changes of any one cell within one second
 #   cell_max_at       the terminal's row and column of that cell, and the
 #                     second's start after the first sample
@@ -106,7 +106,7 @@ BEGIN {
 }
 
 /^@[0-9.]+$/ {
-  # Seconds from the first sample on, so that they keep their precision as
+  # Seconds from the first screen on, so that they keep their precision as
   # text in the lists of changes.
   if (samples == 0) first_sample = substr($0, 2)
   previous = now

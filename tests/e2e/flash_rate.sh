@@ -6,11 +6,11 @@
 # The fleet is placed by hand with its longest ship through the middle of the
 # grid, where the computer opens its fire, so that a run of its hits comes
 # soon. The player then fires so as to miss, which gives the computer its
-# turn, until the computer has hit twice in a row. Meanwhile the pane is
-# sampled as fast as tmux allows, and every change of a cell's colours is
-# counted. The figures are printed for both modes; in calm mode no cell may
-# change more than three times in any second, the background must stay the
-# blue of play through every hit, and the frames must show the shots.
+# turn, until the computer has hit twice in a row. Every change of a cell's
+# colours in what the game sent meanwhile is counted, at the time it came.
+# The figures are printed for both modes; in calm mode no cell may change
+# more than three times in any second, the background must stay the blue of
+# play through every hit, and the frames must show the shots.
 source "$(dirname "$0")/lib.sh"
 case_calm() { options=(--calm); }
 case_flashing() { options=(); }
@@ -38,7 +38,7 @@ for cell in 5,8 7,7 9,7 9,3 7,3 5,3 3,2 1,2 1,4 1,6; do
   [ "$(player_cell "${cell%,*}" "${cell#*,}")" = "██" ] || fail "no ship on ($cell) of the left grid"
 done
 
-start_sampler
+start_counting
 
 hits_on_player() {
   local n
@@ -99,7 +99,7 @@ while ((run < 2)); do
   ((now - hits > run)) && run=$((now - hits))
   hits=$now
 done
-stop_sampler
+stop_counting
 
 # A run of two comes in nearly every game within those shots; a game that gives
 # none is still judged by the hits it had, so that chance alone never fails

@@ -7,6 +7,8 @@ set -u
 export LC_ALL=C.UTF-8
 
 GAME=${1:?usage: $0 path/to/torvenhald}
+# The pane's log: what the game sent, each chunk after the time it came.
+PANE_LOG=${PANE_LOG:?set PANE_LOG to the path of torvenhald-pane-log}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-e2e.XXXXXX")
 SOCKET="$WORK/tmux.socket"
@@ -44,15 +46,16 @@ start_game() {
   [ "${1:-}" = -- ] && shift
   local command=("$@")
   [ ${#command[@]} -eq 0 ] && command=("$GAME")
-  rm -f "$WORK/status" "$WORK/stty" "$WORK/go" "$WORK/output"
+  rm -f "$WORK/status" "$WORK/stty" "$WORK/go" "$WORK/output" "$WORK/log"
   # A session of its own keeps the server up while games come and go.
   tm has-session -t keep 2>/dev/null || tm new-session -d -s keep "sleep 3600"
   tm kill-session -t game 2>/dev/null
   tm new-session -d -s game -x "${size%x*}" -y "${size#*x}" \
     env "${env[@]}" "$HERE/run_game.sh" "$WORK" "${command[@]}" ||
     fail "tmux did not start"
-  # Everything written to the pane, byte for byte.
-  tm pipe-pane -o -t game "cat >'$WORK/output'"
+  # Everything written to the pane, byte for byte, into output; and into
+  # the log with the time each piece came.
+  tm pipe-pane -o -t game "exec '$PANE_LOG' stamp '$WORK/output' '$WORK/log'"
   touch "$WORK/go"
 }
 
@@ -125,45 +128,80 @@ shaped() {
   if ((SHAPE_CELL == 2)); then printf '%s' "$1$2"; else printf '%s' "$1"; fi
 }
 
-# Colour changes, as the terminal shows them: start_sampler records the pane
-# with its colours, each sample after its time, as fast as tmux allows, until
-# stop_sampler; count_colour_changes TITLE counts every cell's changes
-# (colour_changes.awk) into `figure NAME` and prints them under TITLE.
+# ---- The pane's log ---------------------------------------------------------
+
+# The log's clock, in microseconds, from $EPOCHREALTIME: no process to start,
+# which would cost a paced script its pace. log_now: the same as seconds.
+read -r LOG_MONO LOG_REAL <<<"$("$PANE_LOG" clock)"
+LOG_OFFSET_US=$((10#${LOG_MONO/./} - 10#${LOG_REAL/./}))
+log_now_us() {
+  LOG_NOW=${EPOCHREALTIME/./}
+  LOG_NOW=$((10#$LOG_NOW + LOG_OFFSET_US))
+}
+seconds() { printf '%d.%06d' $(($1 / 1000000)) $(($1 % 1000000)); }
+log_now() {
+  log_now_us
+  seconds "$LOG_NOW"
+}
+# log_screens [FROM [UNTIL]]: the game's pane after each chunk of the log from
+# FROM to UNTIL (seconds of the log's clock), the first as it stood at FROM:
+# "@SECONDS", then its rows as capture-pane -p -e -N writes them.
+log_screens() {
+  local size
+  size=$(tm display -p -t game '#{pane_width} #{pane_height}')
+  # shellcheck disable=SC2086
+  "$PANE_LOG" screens "$WORK/log" $size "$@"
+}
+# log_past SECONDS: the log holds a chunk that came after that time (the
+# game's cursor blinks, so one always comes).
+log_past() {
+  local last
+  last=$("$PANE_LOG" time "$WORK/log") &&
+    awk -v last="$last" -v t="$1" 'BEGIN { exit !(last + 0 > t + 0) }'
+}
+wait_log_past() { wait_until "the pane's log past $1 s" log_past "$1"; }
+# The log followed: the pane that the whole log makes is the pane as tmux
+# shows it, text and colours. The blink may change it between the two looks:
+# they are taken again until they agree.
+log_agrees() {
+  local size
+  size=$(tm display -p -t game '#{pane_width} #{pane_height}')
+  # shellcheck disable=SC2086
+  "$PANE_LOG" last "$WORK/log" $size >"$WORK/from_log" || return 1
+  tm capture-pane -p -e -N -t game >"$WORK/from_tmux"
+  [ "$(sed $'s/\e\\[[0-9;]*m//g; s/ *$//' "$WORK/from_log")" = "$(screen | sed 's/ *$//')" ] || return 1
+  { echo "@0"; cat "$WORK/from_log"; echo "@1"; cat "$WORK/from_tmux"; } >"$WORK/both"
+  [ "$(LC_ALL=C awk -f "$HERE/colour_changes.awk" "$WORK/both" | sed -n 's/^cell_max=//p')" = 0 ]
+}
+check_log() {
+  local TIMEOUT=$((TIMEOUT > 30 ? TIMEOUT : 30))
+  wait_until "the pane's log to agree with the pane" log_agrees ||
+    fail "the pane's log does not make the pane"
+}
+
+# Colour changes, as the game sent them: start_counting and stop_counting mark
+# the times between which count_colour_changes TITLE counts every cell's
+# changes in the screens of the log (colour_changes.awk) into `figure NAME`
+# and prints them under TITLE.
 PLAY_BLUE=44  # the background of play, with 16 colours
-start_sampler() {
-  rm -f "$WORK/stop"
-  (
-    until [ -e "$WORK/stop" ]; do
-      echo "@$EPOCHREALTIME"
-      tm capture-pane -p -e -N -t game
-    done >"$WORK/samples"
-  ) &
-  SAMPLER=$!
-  trap 'stop_sampler; cleanup' EXIT
-}
-stop_sampler() {
-  [ -n "${SAMPLER:-}" ] || return 0
-  touch "$WORK/stop"
-  wait "$SAMPLER"
-  SAMPLER=
-}
+start_counting() { COUNT_FROM=$(log_now); }
+stop_counting() { COUNT_UNTIL=$(log_now); }
 figure() { sed -n "s/^$1=//p" "$WORK/figures"; }
 count_colour_changes() {
-  LC_ALL=C awk -f "$HERE/colour_changes.awk" "$WORK/samples" >"$WORK/figures" ||
-    fail "the samples could not be read"
-  echo "$1, $(figure samples) samples" \
-    "over $(awk '/^@/ { t[++n] = substr($0, 2) } END { printf "%.1f", t[n] - t[1] }' "$WORK/samples") s" \
+  wait_log_past "$COUNT_UNTIL"
+  check_log
+  log_screens "$COUNT_FROM" "$COUNT_UNTIL" >"$WORK/screens" || fail "the pane's log could not be read"
+  LC_ALL=C awk -f "$HERE/colour_changes.awk" "$WORK/screens" >"$WORK/figures" ||
+    fail "the screens could not be read"
+  echo "$1, $(figure samples) screens as the game sent them" \
+    "over $(awk '/^@/ { t[++n] = substr($0, 2) } END { printf "%.1f", t[n] - t[1] }' "$WORK/screens") s" \
     "(at most $(figure gap) s apart):"
   echo "  most colour changes of one cell in any second: $(figure cell_max) ($(figure cell_max_at))"
   echo "  backgrounds seen: $(figure backgrounds); text colours: $(figure foregrounds)"
 }
-# Calm mode as the samples show it: no cell changed colour more than three
-# times in any second, and the background stayed the blue of play. A colour
-# of a frame lasts at least a shot and a blink of the cursor, a third of a
-# second: a slower sampler could miss one.
+# Calm mode as the game sent it: no cell changed colour more than three times
+# in any second, and the background stayed the blue of play.
 check_calm() {
-  awk -v gap="$(figure gap)" 'BEGIN { exit !(gap < 0.3) }' ||
-    fail "the pane was sampled too seldom to count: $(figure gap) s apart"
   [ "$(figure backgrounds)" = "$PLAY_BLUE" ] ||
     fail "the background changed in calm mode: $(figure backgrounds)"
   (($(figure cell_max) <= 3)) ||
