@@ -30,21 +30,39 @@ backdrop() {
 start_battle "TERM=$term"
 [ "$(backdrop)" = "$play" ] || fail "the screen in play shows $(backdrop), not $play"
 
-seen=" "
+# Every backdrop the first row showed in what the game sent from FROM on,
+# one a line, each once.
+backdrops_since() {
+  log_screens "$1" | awk '
+    /^@/ { top = 1; next }
+    top {
+      top = 0; shown = "none"; reverse = 0; line = $0
+      while (match(line, /\033\[[0-9;]*m/)) {
+        n = split(substr(line, RSTART + 2, RLENGTH - 3), code, ";")
+        line = substr(line, RSTART + RLENGTH)
+        for (i = 1; i <= n; i++) {
+          if ((code[i] == 38 || code[i] == 48) && code[i + 1] == 5) i += 2
+          else if (code[i] == 7) reverse = 1
+          else if (code[i] ~ /^(4[0-7]|10[0-7])$/) shown = code[i]
+        }
+      }
+      print reverse ? "reverse" : shown
+    }' | sort -u
+}
+
+from=$(log_now)
 x=5 y=5
 deadline=$((SECONDS + TIMEOUT))
 while :; do
+  seen=" $(backdrops_since "$from" | tr '\n' ' ')"
   missing=0
   for flash in $flashes; do [[ $seen == *" $flash "* ]] || missing=1; done
   ((missing)) || break
   [ $SECONDS -ge $deadline ] && fail "flashes seen:$seen; wanted: $flashes"
   pointer left $((y + 4)) $((x + 22))
-  # Watch the flashes of this shot and of the computer's turn after it.
-  until_next=$((SECONDS + 2))
-  while [ $SECONDS -lt $until_next ]; do
-    now=$(backdrop)
-    [[ $seen == *" $now "* ]] || seen="$seen$now "
-  done
+  # The shot's flash has come once its mark shows; the computer's turn
+  # after it shows in the log by the next look.
+  wait_until "the shot at ($x, $y) or the end of the game" over_or_marked "$x" "$y"
   # The next cell: along the row, then down.
   if ((x < 10)); then x=$((x + 1)); else x=1 y=$((y % 10 + 1)); fi
 done

@@ -19,30 +19,29 @@ sleep_until() {
   read -r -t "$seconds" -u "$NAP" || :
 }
 
-# The column of the battle cursor on row y of the computer's grid, or
-# nothing while the blink hides it.
-cursor_x() {
-  local line x
-  line=$(screen | sed -n "$(($1 + 4))p")
-  for ((x = 1; x <= 10; x++)); do
-    [ "${line:$((2 * (x + 22) - 2)):2}" = "▒▒" ] && echo "$x" && return
+# The battle cursor on row ROW of the computer's grid in each screen of the
+# pane's log from FROM: lines "SECONDS COLUMN", the column empty while the
+# blink hides it.
+cursor_track() {
+  local row=$(($1 + 4)) n=0 at="" line x column
+  log_screens "$2" | sed $'s/\e\\[[0-9;]*m//g' | while IFS= read -r line; do
+    if [[ $line == @* ]]; then
+      at=${line#@} n=0
+      continue
+    fi
+    n=$((n + 1))
+    ((n == row)) || continue
+    column=""
+    for ((x = 1; x <= 10; x++)); do
+      [ "${line:$((2 * (x + 22) - 2)):2}" = "▒▒" ] && column=$x && break
+    done
+    echo "$at $column"
   done
 }
 
 case_release() {
   pointer move 9 23
   wait_cell 9 23 "▒▒"
-  # Where the cursor shows, and since when.
-  seen_x=1 seen_at=0
-  look() {
-    local x
-    x=$(cursor_x 5)
-    if [ -n "$x" ] && [ "$x" != "$seen_x" ]; then
-      seen_x=$x
-      now_us
-      seen_at=$NOW
-    fi
-  }
   # The keys go through a client of the server in control mode: no process
   # to start for each of them keeps the repeat's pace.
   coproc CONTROL { tm -C attach-session -t keep >/dev/null 2>&1; }
@@ -52,9 +51,6 @@ case_release() {
   right
   last=$t0 sent=1 slow_gaps=0 largest_gap=0
   for ((next = t0 + 250000; next <= t0 + 1000000; next += 33000)); do
-    # A look at the screen takes a few milliseconds: only while there is
-    # time for one.
-    while now_us && ((NOW < next - 20000)); do look; done
     sleep_until "$next"
     right
     now_us
@@ -68,11 +64,18 @@ case_release() {
   done
   released=$last
   echo "detach-client" >&"${CONTROL[1]}"
-  look
-  x_at_release=$seen_x
-  while now_us && ((NOW < released + 1500000)); do look; done
+  # Where the cursor showed, by the times the game's screens came: the column
+  # at the release, the last one, and when it was reached.
+  wait_log_past "$(seconds $((released + LOG_OFFSET_US + 1500000)))"
+  read -r x_at_release seen_x seen_at < <(
+    cursor_track 5 "$(seconds $((t0 + LOG_OFFSET_US)))" |
+      awk -v released="$(seconds $((released + LOG_OFFSET_US)))" -v start="$(seconds $((t0 + LOG_OFFSET_US)))" '
+        BEGIN { x = 1; at = start; held = 1 }
+        $2 != "" && $2 != x { x = $2; at = $1 }
+        $1 <= released + 0 { held = x }
+        END { printf "%d %d %d\n", held, x, (at - released) * 1000000 }')
   after=$((seen_x - x_at_release))
-  stop_ms=$(((seen_at - released) / 1000))
+  stop_ms=$((seen_at / 1000))
   ((stop_ms < 0)) && stop_ms=0
   echo "held Right 1 s: $sent keys sent, the repeats at most $((largest_gap / 1000)) ms apart;" \
     "the cursor went from column 1 to $x_at_release while held, then $after more;" \
@@ -83,20 +86,23 @@ case_release() {
 }
 
 case_flash() {
-  hit_flash() { screen_colours | head -1 | grep -qE $'\e\\[([0-9;]*;)?(101|103)m'; }
+  # A hit's flash in what the game sent from FROM on: the top row on light
+  # red or yellow.
+  hit_flash_since() { log_screens "$1" | grep -A1 '^@' | grep -qE $'\e\\[([0-9;]*;)?(101|103)m'; }
   typed=""
   for ((y = 1; y <= 7 && ${#typed} == 0; y++)); do
     for ((x = 1; x <= 10; x++)); do
+      from=$(log_now)
       pointer left $((y + 4)) $((x + 22))
       now_us
       deadline=$((NOW + 2000000))
       while now_us && ((NOW < deadline)); do
-        if hit_flash; then
+        if hit_flash_since "$from"; then
           for key in 1 2 3; do
             ((key > 1)) && sleep 0.1
             keys Down
           done
-          if hit_flash; then typed="during"; else typed="after"; fi
+          if hit_flash_since "$(log_now)"; then typed="during"; else typed="after"; fi
           break 3
         fi
       done

@@ -39,11 +39,15 @@ resize 30 20
 wait_at 10 7 "Terminal too small"
 wait_at 11 9 "needs 40 x 23"
 lacks_text "TORVENHALD" || fail "the board is still drawn in a terminal too small"
+pid=$(game_pid)
+read_so_far() { awk '/^rchar:/ { print $2 }' "/proc/$pid/io"; }
+read_before=$(read_so_far)
 keys Right Right Space
 resize 39 30
 wait_at 15 11 "Terminal too small"
-# Time for the keys to reach the game, which drops them.
-sleep 0.5
+# The keys' seven bytes reach the game, which drops them.
+keys_read() { (($(read_so_far) - read_before >= 7)); }
+wait_until "the game to read the keys" keys_read
 
 # Large again: two columns a cell, centred in 100 x 30, everything as it stood.
 resize 100 30
