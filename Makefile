@@ -37,7 +37,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
 .PHONY: all deps deps-game deps-window deps-package deps-web build game play window \
-        test sanitize fuzz install package bench web clean
+        test sanitize fuzz install package bench web stress clean
 
 all: build
 
@@ -108,6 +108,12 @@ test: build
 	ctest --preset default -j $(JOBS)
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz
+
+# `make test` of fresh clones of this commit: two at once beside a busy loop
+# on every core, then one on two cores; STRESS_RUNS times (default 1). Long:
+# the better part of an hour.
+stress:
+	tests/stress/run.sh $(STRESS_RUNS)
 
 # The games, stripped, their manual pages, desktop entries, icon and
 # software centres' metadata, and the documents, under PREFIX (and under
