@@ -7,8 +7,6 @@ set -u
 export LC_ALL=C.UTF-8
 
 GAME=${1:?usage: $0 path/to/torvenhald}
-# The pane's log: what the game sent, each chunk after the time it came.
-PANE_LOG=${PANE_LOG:?set PANE_LOG to the path of torvenhald-pane-log}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-e2e.XXXXXX")
 SOCKET="$WORK/tmux.socket"
@@ -46,6 +44,9 @@ start_game() {
   [ "${1:-}" = -- ] && shift
   local command=("$@")
   [ ${#command[@]} -eq 0 ] && command=("$GAME")
+  # The pane's log: what the game sent, each chunk after the time it came.
+  [ -x "${PANE_LOG:-}" ] || fail "set PANE_LOG to the path of torvenhald-pane-log"
+  [ -n "${LOG_OFFSET_US:-}" ] || log_clock
   rm -f "$WORK/status" "$WORK/stty" "$WORK/go" "$WORK/output" "$WORK/log"
   # A session of its own keeps the server up while games come and go.
   tm has-session -t keep 2>/dev/null || tm new-session -d -s keep "sleep 3600"
@@ -132,8 +133,11 @@ shaped() {
 
 # The log's clock, in microseconds, from $EPOCHREALTIME: no process to start,
 # which would cost a paced script its pace. log_now: the same as seconds.
-read -r LOG_MONO LOG_REAL <<<"$("$PANE_LOG" clock)"
-LOG_OFFSET_US=$((10#${LOG_MONO/./} - 10#${LOG_REAL/./}))
+log_clock() {
+  local mono real
+  read -r mono real <<<"$("$PANE_LOG" clock)"
+  LOG_OFFSET_US=$((10#${mono/./} - 10#${real/./}))
+}
 log_now_us() {
   LOG_NOW=${EPOCHREALTIME/./}
   LOG_NOW=$((10#$LOG_NOW + LOG_OFFSET_US))
