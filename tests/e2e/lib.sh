@@ -179,8 +179,7 @@ log_agrees() {
 }
 check_log() {
   local TIMEOUT=$((TIMEOUT > 30 ? TIMEOUT : 30))
-  wait_until "the pane's log to agree with the pane" log_agrees ||
-    fail "the pane's log does not make the pane"
+  wait_until "the pane's log to make the pane that tmux shows" log_agrees
 }
 
 # Colour changes, as the game sent them: start_counting and stop_counting mark
