@@ -154,7 +154,8 @@ class Terminal {
       case State::Ground: Ground(c); return;
       case State::Escape: Escape(c); return;
       case State::Charset:
-        charsets_[charsetSlot_] = c == '0';
+        // tmux keeps the letters of the line-drawing set as they came, and
+        // so does its capture of the pane.
         state_ = State::Ground;
         return;
       case State::Csi:
@@ -195,27 +196,10 @@ class Terminal {
       case '\n': case 0x0b: case 0x0c: LineFeed(); return;
       case '\b': if (x_ > 0) --x_; wrapNext_ = false; return;
       case '\t': x_ = std::min(cols_ - 1, (x_ / 8 + 1) * 8); wrapNext_ = false; return;
-      case 0x0e: shifted_ = true; return;
-      case 0x0f: shifted_ = false; return;
       default: break;
     }
     if (c < 0x20 || c == 0x7f) return;
-    if (charsets_[shifted_ ? 1 : 0]) {
-      Print(LineDrawing(static_cast<char>(c)));
-      return;
-    }
     Print(std::string(1, static_cast<char>(c)));
-  }
-
-  // The DEC special graphics that curses may draw lines with.
-  static std::string LineDrawing(char c) {
-    switch (c) {
-      case 'j': return "┘"; case 'k': return "┐"; case 'l': return "┌"; case 'm': return "└";
-      case 'n': return "┼"; case 'q': return "─"; case 't': return "├"; case 'u': return "┤";
-      case 'v': return "┴"; case 'w': return "┬"; case 'x': return "│"; case 'a': return "▒";
-      case '~': return "·"; case '0': return "█"; case '`': return "◆";
-      default: return std::string(1, c);
-    }
   }
 
   void Escape(unsigned char c) {
@@ -223,7 +207,7 @@ class Terminal {
     switch (c) {
       case '[': csi_.clear(); state_ = State::Csi; return;
       case ']': case 'P': case '_': case '^': case 'X': state_ = State::String; return;
-      case '(': case ')': charsetSlot_ = c == ')'; state_ = State::Charset; return;
+      case '(': case ')': state_ = State::Charset; return;
       case '7': SaveCursor(); return;
       case '8': RestoreCursor(); return;
       case 'D': LineFeed(); return;
@@ -477,9 +461,6 @@ class Terminal {
   State state_ = State::Ground;
   std::string csi_, utf8_, last_;
   int utf8Left_ = 0;
-  bool charsets_[2] = {false, false};
-  int charsetSlot_ = 0;
-  bool shifted_ = false;
 };
 
 struct Chunk {
