@@ -3,6 +3,8 @@
 # each terminal cell change. Prints, as name=value lines:
 #   samples, gap      the number of screens and the longest time between two
 #   cell_max          the most colour changes of any one cell within one second
+#   cell_max_close    the same within a second less SLACK (seconds, given
+#                     with -v; 0 when not)
 #   cell_max_at       the terminal's row and column of that cell, and the
 #                     second's start after the first sample
 #   backgrounds       the background colours seen anywhere, in order
@@ -87,14 +89,14 @@ function take_row(row, line,    runs, n, r, i, k, pair, look, count, col) {
   }
 }
 
-# The most times of the list `times` (ascending) within any one second; the
-# first of them in best_at.
-function most_in_a_second(times, at,    t, n, first, last, best) {
+# The most times of the list `times` (ascending) less than `span` seconds
+# apart; the first of them in best_at.
+function most_in_a_second(times, span,    t, n, first, last, best) {
   n = split(times, t, " ")
   best = 0
   first = 1
   for (last = 1; last <= n; last++) {
-    while (t[last] - t[first] >= 1) first++
+    while (t[last] - t[first] >= span) first++
     if (last - first + 1 > best) { best = last - first + 1; best_at = t[first] }
   }
   return best
@@ -121,15 +123,17 @@ BEGIN {
 { take_row(++row, $0) }
 
 END {
-  cell_max = 0; cell_max_at = "none"
+  cell_max = 0; cell_max_at = "none"; cell_max_close = 0
   for (key in changes) {
-    m = most_in_a_second(substr(changes[key], 2))
+    m = most_in_a_second(substr(changes[key], 2), 1 - SLACK)
+    if (m > cell_max_close) cell_max_close = m
+    m = most_in_a_second(substr(changes[key], 2), 1)
     if (m > cell_max) {
       cell_max = m
       split(key, rc, SUBSEP)
       cell_max_at = sprintf("row %d, column %d, from %.2f s", rc[1], rc[2], best_at)
     }
   }
-  printf "samples=%d\ngap=%.3f\ncell_max=%d\ncell_max_at=%s\nbackgrounds=%s\nforegrounds=%s\n",
-         samples, gap, cell_max, cell_max_at, backgrounds, foregrounds
+  printf "samples=%d\ngap=%.3f\ncell_max=%d\ncell_max_at=%s\ncell_max_close=%d\nbackgrounds=%s\nforegrounds=%s\n",
+         samples, gap, cell_max, cell_max_at, cell_max_close, backgrounds, foregrounds
 }

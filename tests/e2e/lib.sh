@@ -194,19 +194,27 @@ count_colour_changes() {
   wait_log_past "$COUNT_UNTIL"
   check_log
   log_screens "$COUNT_FROM" "$COUNT_UNTIL" >"$WORK/screens" || fail "the pane's log could not be read"
-  LC_ALL=C awk -f "$HERE/colour_changes.awk" "$WORK/screens" >"$WORK/figures" ||
+  LC_ALL=C awk -v SLACK="$CALM_SLACK" -f "$HERE/colour_changes.awk" "$WORK/screens" >"$WORK/figures" ||
     fail "the screens could not be read"
   echo "$1, $(figure samples) screens as the game sent them" \
     "over $(awk '/^@/ { t[++n] = substr($0, 2) } END { printf "%.1f", t[n] - t[1] }' "$WORK/screens") s" \
     "(at most $(figure gap) s apart):"
-  echo "  most colour changes of one cell in any second: $(figure cell_max) ($(figure cell_max_at))"
+  echo "  most colour changes of one cell in any second: $(figure cell_max) ($(figure cell_max_at));" \
+    "in any $(awk -v s="$CALM_SLACK" 'BEGIN { print 1 - s }') s: $(figure cell_max_close)"
   echo "  backgrounds seen: $(figure backgrounds); text colours: $(figure foregrounds)"
 }
 # Calm mode as the game sent it: no cell changed colour more than three times
-# in any second, and the background stayed the blue of play.
+# in any second, and the background stayed the blue of play. The bytes reach
+# the log through tmux a little late, on a busy machine later still, and not
+# always by the same: four changes that the game spread over just more than a
+# second (it may, since the fourth waits for the next pause after the
+# second) can come a little less than a second apart. CALM_SLACK seconds of
+# that are allowed; the headless console's tests count by the game's own
+# clock, exactly.
+CALM_SLACK=0.15
 check_calm() {
   [ "$(figure backgrounds)" = "$PLAY_BLUE" ] ||
     fail "the background changed in calm mode: $(figure backgrounds)"
-  (($(figure cell_max) <= 3)) ||
-    fail "$(figure cell_max) colour changes of one cell in a second"
+  (($(figure cell_max_close) <= 3)) ||
+    fail "$(figure cell_max_close) colour changes of one cell within $CALM_SLACK s of a second"
 }
