@@ -28,10 +28,11 @@ PACKAGE_PACKAGES := build-essential dpkg-dev lintian $(BUILD_DEPENDS) $(CHECK_DE
 WEB_PACKAGES := emscripten node-acorn
 # What the tests, the sanitizers, the fuzzer and the benchmarks need besides
 # (clang's libFuzzer runtime is libclang-rt-dev; appstream checks the
-# software centres' metadata). Add your tests' needs here.
+# software centres' metadata; the page is checked under both monospace fonts
+# that Debian machines commonly pick). Add your tests' needs here.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libbenchmark-dev tmux clang libclang-rt-dev \
                  groff-base man-db file procps $(WEB_PACKAGES) chromium \
-                 xvfb xdotool x11-apps imagemagick appstream
+                 xvfb xdotool x11-apps imagemagick appstream fonts-dejavu-core fonts-noto-mono
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local

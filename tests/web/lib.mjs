@@ -2,7 +2,8 @@
 // chromium through playwright-core, the pictures the page draws read back
 // into the machine's characters, and waits with a timeout.
 import { createRequire } from 'node:module';
-import { accessSync, constants, readFileSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
@@ -253,8 +254,8 @@ export class ScreenReader {
 }
 
 // Waits until check() holds, reading new pictures as they come; fails with
-// what the screen showed after timeoutMs.
-export async function waitFor(reader, what, check, timeoutMs = 10000) {
+// what the screen showed after timeoutMs, long enough for a busy machine.
+export async function waitFor(reader, what, check, timeoutMs = 60000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     await reader.update();
@@ -274,33 +275,81 @@ function reportViolations() {
     console.error(`policy violation: ${event.violatedDirective} ${event.blockedURI}`));
 }
 
-// Debian's chromium, headless, with the options that keep it off the network.
-export async function launchChromium() {
+// The monospace fonts the page is checked under: DejaVu Sans Mono and Noto
+// Sans Mono, the two that Debian's machines most often take for
+// `monospace`, whose lines differ in height.
+export const Monospaces = ['DejaVu Sans Mono', 'Noto Sans Mono'];
+
+// A fontconfig file of the machine's own configuration, with `monospace`
+// taken to mean FAMILY before anything the machine prefers; in a new folder,
+// which the caller removes.
+function monospaceConfig(family) {
+  const folder = mkdtempSync(join(tmpdir(), 'torvenhald-fonts-'));
+  const file = join(folder, 'fonts.conf');
+  writeFileSync(file, `<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <match target="pattern">
+    <test name="family"><string>monospace</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>${family}</string></edit>
+  </match>
+</fontconfig>
+`);
+  return { folder, file };
+}
+
+// The fonts that chromium drew the text of the element with id `id` in, the
+// one of the most characters first.
+export async function fontsOf(page, id) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('DOM.enable');
+  await cdp.send('CSS.enable');
+  const { root } = await cdp.send('DOM.getDocument');
+  const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector: `#${id}` });
+  const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+  await cdp.detach();
+  return fonts.sort((a, b) => b.glyphCount - a.glyphCount).map(font => font.familyName);
+}
+
+// Debian's chromium, headless, with the options that keep it off the network;
+// with `fontconfig`, that file in place of the machine's. No time limit of
+// its own: on a busy machine a browser may take minutes to start, and the
+// test's own limit is the one that holds.
+export async function launchChromium({ fontconfig } = {}) {
   const { chromium } = playwright();
   return chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
+    timeout: 0,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
+    env: fontconfig ? { ...process.env, FONTCONFIG_FILE: fontconfig } : process.env,
   });
 }
 
 // The site served on 127.0.0.1 (or, with `file`, opened from disk: url is
 // then index.html's file: URL), chromium on a page of width x height CSS
 // pixels at `ratio` device pixels each (a touch screen with hasTouch, a
-// phone's browser with mobile). Every console error, page error, failed
-// request and request to another host is kept in `problems`.
+// phone's browser with mobile), with `monospace` meaning the given family
+// when given, else the machine's choice. Every console error, page error,
+// failed request and request to another host is kept in `problems`; no wait
+// of the page has a limit but the test's.
 export async function openPage(site, { width = 1280, height = 800, hasTouch = false, ratio = 1,
-                                       mobile = false, file = false } = {}) {
+                                       mobile = false, file = false, monospace } = {}) {
   const server = file ? null : await serve(site);
   const url = file ? pathToFileURL(join(resolve(site), 'index.html')).href : server.url;
-  const browser = await launchChromium().catch(async error => {
+  const fonts = monospace ? monospaceConfig(monospace) : null;
+  const removeFonts = () => fonts && rmSync(fonts.folder, { recursive: true, force: true });
+  const browser = await launchChromium({ fontconfig: fonts?.file }).catch(async error => {
     await server?.close();
+    removeFonts();
     throw error;
   });
   const context = await browser.newContext({
     viewport: { width, height }, deviceScaleFactor: ratio, hasTouch, isMobile: mobile,
   });
+  context.setDefaultTimeout(0);
   const page = await context.newPage();
   const problems = [];
   const own = new URL(url);
@@ -319,6 +368,7 @@ export async function openPage(site, { width = 1280, height = 800, hasTouch = fa
   const close = async () => {
     await browser.close();
     await server?.close();
+    removeFonts();
   };
   return { server, url, browser, context, page, problems, close };
 }

@@ -14,8 +14,8 @@ import { gzipSync } from 'node:zlib';
 import { writeSite } from '../../tools/web_site.mjs';
 import {
   BattleLegend, Blue, Cols, PlacementLegend, Rows, Height, LightBlue, LightRed, Lost, Width, Won, Yellow, ScreenReader,
-  canvasPixels, cellCentre, compareMasked, decodePng, fail, loadFont, openPage, readNetpbm, rgbAt,
-  run, waitFor, GridTop, ComputerGridLeft, Palette, White,
+  canvasPixels, cellCentre, compareMasked, decodePng, fail, fontsOf, loadFont, Monospaces, openPage, readNetpbm,
+  rgbAt, run, waitFor, GridTop, ComputerGridLeft, Palette, White,
 } from './lib.mjs';
 import { Policy } from './serve.mjs';
 
@@ -46,6 +46,24 @@ async function load(options) {
   return { ...session, reader };
 }
 
+// BODY(session) on the page loaded under each monospace font in turn, each
+// checked to be the font that the line of keys is drawn in: the page's
+// layout must not hang on the machine's choice.
+async function underEachMonospace(body) {
+  for (const monospace of Monospaces) {
+    const session = await load({ monospace });
+    try {
+      const fonts = await fontsOf(session.page, 'bar');
+      if (fonts[0] !== monospace)
+        fail(`the line of keys is drawn in ${fonts.join(', ')}, not ${monospace}: is it installed?`);
+      console.log(`monospace: ${monospace}`);
+      await body(session);
+    } finally {
+      await session.close();
+    }
+  }
+}
+
 function noProblems(session) {
   if (session.problems.length > 0) fail(session.problems.join('\n'));
 }
@@ -71,20 +89,40 @@ async function matchesBoard(session, which) {
   }).catch(error => fail(`${difference.count} pixels differ, first at ${difference.first}\n${error.message}`));
 }
 
-// The screen as the page shows it: a screenshot of the canvas, each machine
-// pixel sampled at its centre, against the canvas's own pixels; and the
-// scale: whole screen pixels k wide and 1.2 k tall, as large as fits, centred.
+// The screen as the page shows it, in device pixels of the area as the page
+// measures it (its box, times the device pixel ratio, which is under 2
+// here): whole screen pixels k wide and 1.2 k tall, as large as fits, on
+// whole device pixels, centred to the device pixel, inside the area. Then a
+// screenshot of the canvas, each machine pixel sampled at its centre,
+// against the canvas's own pixels.
 async function checkShownScreen(session) {
   const { page } = session;
   const box = await page.locator('#screen').boundingBox();
-  const area = await page.locator('#area').boundingBox();
-  const k = box.width / Width;
-  const fits = Math.max(1, Math.min(Math.floor(area.width / Width), Math.floor(area.height / (1.2 * Height))));
-  if (k !== fits) fail(`scale ${k}, expected ${fits} for an area of ${area.width} x ${area.height}`);
-  if (Math.abs(box.height - Math.round(1.2 * k * Height)) > 1) fail(`height ${box.height} for scale ${k}`);
-  const left = box.x - area.x, right = area.x + area.width - box.x - box.width;
-  const top = box.y - area.y, bottom = area.y + area.height - box.y - box.height;
-  if (Math.abs(left - right) > 1 || Math.abs(top - bottom) > 1) fail(`not centred: ${left} ${right} ${top} ${bottom}`);
+  const at = await page.evaluate(() => {
+    const ratio = window.devicePixelRatio;
+    const area = document.getElementById('area').getBoundingClientRect();
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    return {
+      ratio,
+      area: { width: area.width * ratio, height: area.height * ratio },
+      x: (screen.x - area.x) * ratio, y: (screen.y - area.y) * ratio,
+      width: screen.width * ratio, height: screen.height * ratio,
+    };
+  });
+  // Layout keeps 1/64 of a CSS pixel.
+  const same = (a, b) => Math.abs(a - b) < 1 / 16;
+  // Integers throughout: 1.2 k rows of 200 are 6 k / 5 of them.
+  const k = Math.max(1, Math.min(Math.floor(at.area.width / Width), Math.floor((5 * at.area.height) / (6 * Height))));
+  const width = k * Width, height = (6 * k * Height) / 5;
+  const where = `the screen at ${at.x}, ${at.y}, ${at.width} x ${at.height} device pixels in an area of ` +
+                `${at.area.width} x ${at.area.height} at ratio ${at.ratio}`;
+  if (!same(at.width, width) || !same(at.height, height)) fail(`not at scale ${k}: ${where}`);
+  if (!same(at.x, Math.round(at.x)) || !same(at.y, Math.round(at.y))) fail(`not on whole device pixels: ${where}`);
+  const left = Math.round(at.x), top = Math.round(at.y);
+  const right = at.area.width - left - width, bottom = at.area.height - top - height;
+  if (Math.abs(left - right) > 1 || Math.abs(top - bottom) > 1)
+    fail(`not centred to the device pixel: ${left} ${right} ${top} ${bottom}; ${where}`);
+  if (left < 0 || top < 0 || right < -1 / 16 || bottom < -1 / 16) fail(`outside the area: ${where}`);
 
   // The blink may change a cell while the screenshot is taken: only the
   // cells that no picture changed meanwhile count, and most of them must.
@@ -102,7 +140,7 @@ async function checkShownScreen(session) {
     for (let y = 0; y < Height; ++y)
       for (let x = 0; x < Width; ++x) {
         if (moved.has(Math.floor(y / 8) * Cols + Math.floor(x / 8))) continue;
-        const sx = Math.floor((x + 0.5) * k), sy = Math.floor(((y + 0.5) * box.height) / Height);
+        const sx = Math.floor((x + 0.5) * k), sy = Math.floor(((y + 0.5) * height) / Height);
         const got = rgbAt(shown, sx, sy), want = rgbAt(canvas, x, y);
         if (got !== want) {
           ++wrong;
@@ -195,8 +233,7 @@ const Cases = {
   // The page loads with no error, draws its first picture, requests nothing
   // of another host, and shows the board as the renderer draws it.
   async load() {
-    const session = await load();
-    try {
+    await underEachMonospace(async session => {
       await matchesBoard(session, 'placement');
       await checkShownScreen(session);
       const { page } = session;
@@ -226,17 +263,14 @@ const Cases = {
       console.log(`size page served ${ownFiles + scripts} gzip, from disk ${ownFiles + sizes['torvenhald.js'].gzip + sizes['torvenhald-wasm.js'].gzip}`);
       console.log(`requests ${session.server.requests.join(' ')}`);
       noProblems(session);
-    } finally {
-      await session.close();
-    }
+    });
   },
 
   // End starts the battle: the board equals the renderer's, pixel for pixel,
   // at every size of the page; the game's keys are its own, the others the
   // browser's.
   async battle() {
-    const session = await load();
-    try {
+    await underEachMonospace(async session => {
       const { page } = session;
       await startBattle(session);
       await page.evaluate(() => {
@@ -259,9 +293,7 @@ const Cases = {
       if (box.x !== area.x || box.y !== area.y || box.width !== Width || box.height !== 1.2 * Height)
         fail(`on a page too small: ${JSON.stringify(box)} in ${JSON.stringify(area)}`);
       noProblems(session);
-    } finally {
-      await session.close();
-    }
+    });
   },
 
   // A click on the computer's grid fires there: a mark, and a flash.
@@ -342,14 +374,16 @@ const Cases = {
         await new Promise(resolve => setTimeout(resolve, 33));
         await page.keyboard.down('ArrowRight');
       }
-      await reader.update();
-      const atRelease = reader.cursor() ?? reader.pictures.findLast(p => p.cursor)?.cursor;
+      // The last press is in once the browser has handled it: the page's own
+      // time then divides the pictures it drew before the release from those
+      // after, however late the test reads them.
       const releasedAt = await page.evaluate(() => performance.now());
       await page.keyboard.up('ArrowRight');
       // Four passes on, the cursor has had every chance to run on.
-      const seenAtRelease = reader.pictures.length;
-      await waitFor(reader, 'eight pictures after the release', () => reader.pictures.length >= seenAtRelease + 8);
-      const after = reader.pictures.slice(seenAtRelease).filter(p => p.cursor);
+      const afterRelease = () => reader.pictures.filter(p => p.t > releasedAt);
+      await waitFor(reader, 'eight pictures after the release', () => afterRelease().length >= 8);
+      const atRelease = reader.pictures.filter(p => p.t <= releasedAt && p.cursor).at(-1).cursor;
+      const after = afterRelease().filter(p => p.cursor);
       const last = after.at(-1).cursor;
       const moves = [];
       let column = atRelease.x;
@@ -378,13 +412,13 @@ const Cases = {
       // The service worker has fetched what it keeps before the count starts.
       await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
       await page.keyboard.press('Escape');
-      await page.locator('#ended').waitFor({ state: 'visible', timeout: 5000 });
+      await page.locator('#ended').waitFor({ state: 'visible', timeout: 60000 });
       const text = await page.locator('#ended-text').textContent();
       if (!/game has ended/.test(text)) fail(`the page says "${text}"`);
       const requests = server.requests.length;
       await context.setOffline(true);
       await page.locator('#again').click();
-      await page.locator('#ended').waitFor({ state: 'hidden', timeout: 5000 });
+      await page.locator('#ended').waitFor({ state: 'hidden', timeout: 60000 });
       const before = reader.seen;
       await waitFor(reader, 'a new game\'s placement', async () =>
         reader.seen > before && reader.has(PlacementLegend) && !reader.has(BattleLegend));
@@ -597,7 +631,7 @@ const Cases = {
     try {
       const { page } = session;
       await page.goto(session.url);
-      await page.locator('#failed').waitFor({ state: 'visible', timeout: 10000 });
+      await page.locator('#failed').waitFor({ state: 'visible', timeout: 60000 });
       const text = await page.locator('#failed').textContent();
       if (!/could not start.*torvenhald\.wasm.*404/.test(text)) fail(`the page says "${text}"`);
       const box = await page.locator('#failed').boundingBox();
