@@ -333,8 +333,7 @@ export async function launchChromium({ fontconfig } = {}) {
 // pixels at `ratio` device pixels each (a touch screen with hasTouch, a
 // phone's browser with mobile), with `monospace` meaning the given family
 // when given, else the machine's choice. Every console error, page error,
-// failed request and request to another host is kept in `problems`; no wait
-// of the page has a limit but the test's.
+// failed request and request to another host is kept in `problems`.
 export async function openPage(site, { width = 1280, height = 800, hasTouch = false, ratio = 1,
                                        mobile = false, file = false, monospace } = {}) {
   const server = file ? null : await serve(site);
@@ -349,7 +348,6 @@ export async function openPage(site, { width = 1280, height = 800, hasTouch = fa
   const context = await browser.newContext({
     viewport: { width, height }, deviceScaleFactor: ratio, hasTouch, isMobile: mobile,
   });
-  context.setDefaultTimeout(0);
   const page = await context.newPage();
   const problems = [];
   const own = new URL(url);
