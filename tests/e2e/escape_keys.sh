@@ -1,18 +1,23 @@
 #!/bin/bash
 # Esc and the escape sequences, as a terminal over a slow link sends them:
 #   esc-report       Esc and a mouse report in one write: Esc ends the game
-#   slow-arrow       an arrow whose bytes come a blink of the cursor apart
-#                    still moves the cursor
-#   slow-report      a mouse report whose last byte comes a blink late moves
-#                    the cursor to its cell, not one cell right (M)
+#   slow-arrow       an arrow whose bytes come two blinks of the cursor apart
+#                    (ten times the wait of old) still moves the cursor
+#   slow-report      a mouse report whose last byte comes two blinks late
+#                    moves the cursor to its cell, not one cell right (M)
 #   cut-off          with ESCDELAY=25, a sequence cut off by the wait, then
 #                    its last byte (M, which alone moves right) later: the
 #                    byte is dropped with it
-#   long-escdelay    with ESCDELAY=5000, an arrow whose bytes come more than
-#                    a second apart still moves the cursor
+#   long-escdelay    an arrow whose bytes come more than a second apart (the
+#                    wait without ESCDELAY) still moves the cursor
 #   esc-after-last-ship  Space that sets the last ship, and Esc, in one
 #                    write: the placement takes the Space, the battle the Esc
+# Where the bytes come a few blinks apart, ESCDELAY is a minute: a loaded
+# machine may take seconds to see the blinks, and the wait must outlast them
+# all, and Ctrl-C ends the game, as an Esc would wait out the minute. The
+# default wait's own figure is the decoder's unit tests' to check.
 source "$(dirname "$0")/lib.sh"
+SLOW_LINK=ESCDELAY=60000
 
 # The battle's cursor starts at computer cell (5, 5): screen row 9, column 27.
 cursor_at() { [ "$(computer_cell "$1" "$2")" = "▒▒" ]; }
@@ -55,22 +60,22 @@ case_esc_report() {
 }
 
 case_slow_arrow() {
-  battle
+  battle $SLOW_LINK
   BLINKS=2 send_slowly 1b -- 5b 43
   wait_cursor 6 5
   ended && fail "the arrow ended the game"
-  keys Escape
-  wait_exit 0
+  keys C-c
+  wait_exit 130
 }
 
 case_slow_report() {
-  battle
+  battle $SLOW_LINK
   # A move to computer cell (8, 2): SGR 35 at terminal column 30 * 2 - 1 = 59,
   # row 6.
   BLINKS=2 send_slowly 1b 5b 3c 33 35 3b 35 39 3b 36 -- 4d
   wait_cursor 8 2
-  keys Escape
-  wait_exit 0
+  keys C-c
+  wait_exit 130
 }
 
 case_cut_off() {
@@ -84,13 +89,13 @@ case_cut_off() {
 }
 
 case_long_escdelay() {
-  battle ESCDELAY=5000
+  battle $SLOW_LINK
   # Ten blinks: more than a second, the wait without ESCDELAY.
   BLINKS=10 send_slowly 1b -- 5b 43
   wait_cursor 6 5
   ended && fail "the arrow ended the game"
-  keys Escape
-  wait_exit 0
+  keys C-c
+  wait_exit 130
 }
 
 ship_at() { [ "$(player_cell "$1" "$2")" = "██" ]; }
