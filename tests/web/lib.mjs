@@ -409,6 +409,16 @@ export async function cellCentre(page, row, col) {
   };
 }
 
+// runCase(name, Cases): the case of that name, or the list of cases and
+// status 2 when there is none.
+export async function runCase(name, cases) {
+  if (!cases[name]) {
+    console.error(`unknown case ${name}; cases: ${Object.keys(cases).join(' ')}`);
+    process.exit(2);
+  }
+  await run(name, cases[name]);
+}
+
 export async function run(name, body) {
   const started = Date.now();
   try {

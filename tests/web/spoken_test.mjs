@@ -13,7 +13,7 @@
 import { createRequire } from 'node:module';
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { fail, openPage, run } from './lib.mjs';
+import { fail, openPage, runCase } from './lib.mjs';
 
 const [name, site] = process.argv.slice(2);
 if (!name || !site) {
@@ -257,8 +257,4 @@ const Cases = {
   },
 };
 
-if (!Cases[name]) {
-  console.error(`unknown case ${name}; cases: ${Object.keys(Cases).join(' ')}`);
-  process.exit(2);
-}
-await run(name, Cases[name]);
+await runCase(name, Cases);

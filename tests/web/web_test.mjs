@@ -15,7 +15,7 @@ import { writeSite } from '../../tools/web_site.mjs';
 import {
   BattleLegend, Blue, Cols, PlacementLegend, Rows, Height, LightBlue, LightRed, Lost, Width, Won, Yellow, ScreenReader,
   canvasPixels, cellCentre, compareMasked, decodePng, fail, fontsOf, loadFont, Monospaces, openPage, readNetpbm,
-  rgbAt, run, waitFor, GridTop, ComputerGridLeft, Palette, White,
+  rgbAt, runCase, waitFor, GridTop, ComputerGridLeft, Palette, White,
 } from './lib.mjs';
 import { Policy } from './serve.mjs';
 
@@ -666,8 +666,4 @@ const Cases = {
   },
 };
 
-if (!Cases[name]) {
-  console.error(`unknown case ${name}; cases: ${Object.keys(Cases).join(' ')}`);
-  process.exit(2);
-}
-await run(name, Cases[name]);
+await runCase(name, Cases);
