@@ -541,14 +541,18 @@ const Cases = {
       const kept = await caches();
       if (kept.length !== 1) fail(`caches after the first visit: ${kept.join(' ')}`);
 
-      const asked = session.server.requests.length;
+      // The browser checks for a new worker script by itself, past every
+      // cache and, in the test's browser, past the offline switch too: that
+      // check may come at any moment, and is no file the page asked for.
+      const pageAsked = () => session.server.requests.filter(path => path.split('?')[0] !== '/sw.js');
+      const asked = pageAsked().length;
       await context.setOffline(true);
       await visit('offline');
       await startBattle(session);
       await page.keyboard.press('Space');
       await waitFor(session.reader, 'a mark at (5, 5) offline', () => session.reader.shotAt(5, 5));
-      if (session.server.requests.length !== asked)
-        fail(`offline, the page asked the server for ${session.server.requests.slice(asked).join(' ')}`);
+      if (pageAsked().length !== asked)
+        fail(`offline, the page asked the server for ${pageAsked().slice(asked).join(' ')}`);
 
       // A new build: another style sheet, and the service worker that keeps it.
       await context.setOffline(false);
