@@ -43,17 +43,20 @@ PREFIX ?= /usr/local
 all: build
 
 # install_missing PACKAGES: installs those that are missing, through sudo
-# when not root.
+# when not root. A package whose triggers another install is running is
+# there; an install that finds another one at work waits for it.
 define install_missing
 	@missing=""; \
 	for p in $(1); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | \
+	    grep -Eq '^install ok (installed|triggers-pending|triggers-awaited)$$' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  if [ "$$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi; \
 	  $$sudo apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends $$missing; \
+	  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends \
+	    -o DPkg::Lock::Timeout=600 $$missing; \
 	fi
 endef
 
