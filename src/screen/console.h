@@ -148,9 +148,10 @@ void SetTextScreen();
 void SetBackground(std::int16_t colour);
 // Never waits for a key: shows what changed in the screen model, takes the
 // events that have arrived (a quit signal may end the program here, as in
-// WaitUnits), then gives the oldest entry of the input queue: "" when nothing is waiting, one character for an
-// ordinary key, a NUL and the scan code for an extended key. Pointer events
-// wait in the same queue: taking one gives "" and sets Pointer.
+// WaitUnits), then gives the oldest entry of the input queue: "" when
+// nothing is waiting, one character for an ordinary key, a NUL and the scan
+// code for an extended key. Pointer events wait in the same queue: taking
+// one gives "" and sets Pointer.
 std::string PollKey();
 // Uniform in [0, 1); never 1. The same numbers from the same seed.
 float NextRandom();
