@@ -224,6 +224,13 @@ async function checkPhoneScreen(session, size, ratio) {
   if (bar.scroll > bar.client) fail(`the line of keys is cut: ${bar.scroll} > ${bar.client} pixels`);
 }
 
+// A copy of the site in a folder of its own, for a case that changes it.
+function copySite() {
+  const copy = mkdtempSync(join(tmpdir(), 'torvenhald-site-'));
+  cpSync(site, copy, { recursive: true });
+  return copy;
+}
+
 // The module's files as gzip -9 sends them, in bytes.
 function gzipSize(file) {
   return gzipSync(readFileSync(join(site, file)), { level: 9 }).length;
@@ -523,8 +530,7 @@ const Cases = {
   // After one visit the page reloads and plays with the browser offline, from
   // what its service worker keeps; a rebuilt site's files replace those.
   async offline() {
-    const copy = mkdtempSync(join(tmpdir(), 'torvenhald-site-'));
-    cpSync(site, copy, { recursive: true });
+    const copy = copySite();
     let session = null;
     try {
       session = await openPage(copy);
@@ -628,8 +634,7 @@ const Cases = {
   // A game that cannot start says so on the page: here the module is
   // missing from the site.
   async failure() {
-    const copy = mkdtempSync(join(tmpdir(), 'torvenhald-site-'));
-    cpSync(site, copy, { recursive: true });
+    const copy = copySite();
     rmSync(join(copy, 'torvenhald.wasm'));
     const session = await openPage(copy);
     try {

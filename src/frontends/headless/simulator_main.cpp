@@ -101,10 +101,12 @@ struct WorkerResult {
   double seconds;
 };
 
-static bool WriteAll(int fd, const void* data, std::size_t size) {
-  const char* bytes = static_cast<const char*>(data);
+// Moves all `size` bytes through `call` (read or write), going on after a
+// signal or a short transfer; false at an error or the end of the pipe.
+template <typename Byte, typename Call>
+static bool TransferAll(Call call, int fd, Byte* bytes, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
+    const ssize_t n = call(fd, bytes, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes += n;
@@ -113,16 +115,14 @@ static bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
+static bool WriteAll(int fd, const void* data, std::size_t size) {
+  return TransferAll([](int f, const char* b, std::size_t n) { return write(f, b, n); }, fd,
+                     static_cast<const char*>(data), size);
+}
+
 static bool ReadAll(int fd, void* data, std::size_t size) {
-  char* bytes = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = read(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return TransferAll([](int f, char* b, std::size_t n) { return read(f, b, n); }, fd,
+                     static_cast<char*>(data), size);
 }
 
 // A worker of `parent`: games first to last - 1, then the results down `fd`.
