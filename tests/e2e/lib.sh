@@ -102,6 +102,9 @@ check_terminal_restored() {
   local after
   after=$(screen_colours | grep -F 'GAME OVER FOR THE SHELL')
   after=$(sed $'s/\e\\[\\(0\\|39\\|49\\|39;49\\)\\{0,1\\}m//g' <<<"$after")
+  # A key that reached the terminal after the game ended is echoed in caret
+  # notation (^[ for an Esc): typing, not a colour.
+  after=$(sed 's/^\(\^.\)*//' <<<"$after")
   [[ $after == "GAME OVER FOR THE SHELL"* ]] ||
     fail "colours not reset after the game: $(od -c <<<"$after" | head -3)"
 }

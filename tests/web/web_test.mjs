@@ -295,6 +295,13 @@ const Cases = {
       }
       // Too small for the picture: at scale 1 from the top left, cut off.
       await page.setViewportSize({ width: 300, height: 200 });
+      // The page lays the picture out again on its resize event, which a busy
+      // machine may deliver late: wait for it, then check.
+      await page.waitForFunction(([w, h]) => {
+        const s = document.getElementById('screen').getBoundingClientRect();
+        const a = document.getElementById('area').getBoundingClientRect();
+        return s.x === a.x && s.y === a.y && s.width === w && s.height === h;
+      }, [Width, 1.2 * Height], { timeout: 60000 }).catch(() => {});
       const box = await page.locator('#screen').boundingBox();
       const area = await page.locator('#area').boundingBox();
       if (box.x !== area.x || box.y !== area.y || box.width !== Width || box.height !== 1.2 * Height)
