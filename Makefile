@@ -143,11 +143,11 @@ bench: build
 	./build/default/bench/torvenhald-terminal-bench
 	bench/simulator build/default/torvenhald-sim
 	bench/terminal build/default/torvenhald
-	if [ -x build/default/torvenhald-sdl ] && [ -x build/default/tests/torvenhald-window-check ]; then bench/window; fi
+	if [ -x build/default/torvenhald-sdl ] && [ -x build/default/tests/window/torvenhald-window-check ]; then bench/window; fi
 	ctest --preset default -R '^web\.(site|npm)$$' --output-on-failure
 	PLAYWRIGHT_PREFIX=build/default/tests/web/node node tests/web/lighthouse.mjs bench build/default/tests/web/site
 
-# The page as a static site in build/web, built by Emscripten.
+# The page as a static site in build/web/site, built by Emscripten.
 web: deps-web
 	emcmake cmake --preset web
 	cmake --build --preset web -j $(JOBS)

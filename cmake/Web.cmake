@@ -3,7 +3,7 @@
 # (and the module again inside a script, for the page opened from disk), the
 # web app's manifest and icons, and the service worker; no server code.
 
-set(TORVENHALD_SITE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH
+set(TORVENHALD_SITE_DIR ${PROJECT_BINARY_DIR}/site CACHE PATH
     "Where the web build writes the static site")
 
 # Debian's Emscripten runs its JavaScript optimiser on the machine's Node.js,
@@ -19,7 +19,7 @@ if(NOT DEFINED ENV{NODE_PATH})
 endif()
 
 add_executable(torvenhald-page src/frontends/web/web_main.cpp)
-target_link_libraries(torvenhald-page PRIVATE torvenhald-web torvenhald-frontend)
+target_link_libraries(torvenhald-page PRIVATE torvenhald-web torvenhald-common)
 set_target_properties(torvenhald-page PROPERTIES
   OUTPUT_NAME torvenhald
   SUFFIX .js

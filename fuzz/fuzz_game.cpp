@@ -1,4 +1,4 @@
-// fuzz_game: libFuzzer plays whole games through the headless console, from
+// torvenhald-fuzz: libFuzzer plays whole games through the headless console, from
 // StartGame through battle passes until the keys run out, and checks the
 // game's records after every pass and during every blink.
 //
@@ -18,7 +18,7 @@
 // seeded alike, so an input always plays the same games.
 //
 // A broken rule prints its name and the screen, then aborts, so that libFuzzer
-// keeps the input. Run a kept input again with: fuzz_game FILE
+// keeps the input. Run a kept input again with: torvenhald-fuzz FILE
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -76,7 +76,7 @@ struct Watch {
 Watch W;
 
 [[noreturn]] void Broken(const char* rule) {
-  std::fprintf(stderr, "fuzz_game: broken rule: %s\n", rule);
+  std::fprintf(stderr, "torvenhald-fuzz: broken rule: %s\n", rule);
   for (int row = 1; row <= ScreenRows; ++row) {
     std::string text = ScreenRowText(row);
     for (char& c : text)

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-TargetBoard Board;
+TargetBoard Target;
 
 // Stretches[line][i]: for an open cell i (bit i of the line's open cells) the
 // number of stretches of open cells through it, its distance to the open
@@ -46,7 +46,7 @@ static unsigned StretchThrough(unsigned line, int i) {
   return ((1u << end) - 1) & ~((1u << first) - 1);
 }
 
-// Spread[rows]: bit 16 k for each bit k of four rows, a column of Board.stale.
+// Spread[rows]: bit 16 k for each bit k of four rows, a column of Target.stale.
 static constexpr auto Spread = [] {
   std::array<std::uint64_t, 16> table{};
   for (unsigned rows = 0; rows < 16; ++rows)
@@ -55,9 +55,9 @@ static constexpr auto Spread = [] {
   return table;
 }();
 
-// Board.stale holds four rows to a word, sixteen bits to a row.
+// Target.stale holds four rows to a word, sixteen bits to a row.
 static void MarkStale(int r, unsigned cols) {
-  Board.stale[r / 4] |= std::uint64_t{cols} << (r % 4 * 16);
+  Target.stale[r / 4] |= std::uint64_t{cols} << (r % 4 * 16);
 }
 
 // Cell (r + 1, c + 1) of the board now holds `code`. The scores it changes
@@ -66,57 +66,57 @@ static void MarkStale(int r, unsigned cols) {
 static void TakeCell(int r, int c, std::int16_t code) {
   const unsigned inRow = 1u << c, inCol = 1u << r;
   const bool hit = code == Hit, open = !IsResolved(code), empty = code == Empty;
-  const bool hitMoved = ((Board.hitRows[r] & inRow) != 0) != hit;
+  const bool hitMoved = ((Target.hitRows[r] & inRow) != 0) != hit;
   const unsigned beside = hitMoved ? 0x3FFu : 0u;
   // Only this cell's bit changes, so the stretches through it before and
   // after together are the stretch through it with the cell taken as open.
-  const unsigned acrossStale = StretchThrough(Board.openRows[r] | inRow, c) |
+  const unsigned acrossStale = StretchThrough(Target.openRows[r] | inRow, c) |
                                (beside & (inRow << 1 | inRow >> 1));
-  unsigned downStale = StretchThrough(Board.openCols[c] | inCol, r) |
+  unsigned downStale = StretchThrough(Target.openCols[c] | inCol, r) |
                        (beside & (inCol << 1 | inCol >> 1));
-  PutBit(Board.hitRows[r], inRow, hit);
-  PutBit(Board.openRows[r], inRow, open);
-  PutBit(Board.emptyRows[r], inRow, empty);
-  PutBit(Board.hitCols[c], inCol, hit);
-  PutBit(Board.openCols[c], inCol, open);
-  PutBit(Board.emptyCols[c], inCol, empty);
-  Board.seen.cells[r][c] = code;
-  Board.hitMovedRows = static_cast<std::uint16_t>(Board.hitMovedRows | (hitMoved ? inCol : 0u));
-  Board.hitMovedCols = static_cast<std::uint16_t>(Board.hitMovedCols | (hitMoved ? inRow : 0u));
+  PutBit(Target.hitRows[r], inRow, hit);
+  PutBit(Target.openRows[r], inRow, open);
+  PutBit(Target.emptyRows[r], inRow, empty);
+  PutBit(Target.hitCols[c], inCol, hit);
+  PutBit(Target.openCols[c], inCol, open);
+  PutBit(Target.emptyCols[c], inCol, empty);
+  Target.seen.cells[r][c] = code;
+  Target.hitMovedRows = static_cast<std::uint16_t>(Target.hitMovedRows | (hitMoved ? inCol : 0u));
+  Target.hitMovedCols = static_cast<std::uint16_t>(Target.hitMovedCols | (hitMoved ? inRow : 0u));
   MarkStale(r, acrossStale);
 #pragma GCC unroll 3
   for (int word = 0; word < 3; ++word)
-    Board.stale[word] |= Spread[downStale >> (4 * word) & 0xF] << c;
+    Target.stale[word] |= Spread[downStale >> (4 * word) & 0xF] << c;
 }
 
 // Puts cell `index` into the group of `score`.
 static inline void JoinGroup(int index, int score) {
-  Board.cellsScoring[score][index >> 6] |= std::uint64_t{1} << (index & 63);
-  ++Board.cellCount[score];
-  Board.scoresHeld[score >> 6] |= std::uint64_t{1} << (score & 63);
-  (&Board.scores.cells[0][0])[index] = static_cast<float>(score);
+  Target.cellsScoring[score][index >> 6] |= std::uint64_t{1} << (index & 63);
+  ++Target.cellCount[score];
+  Target.scoresHeld[score >> 6] |= std::uint64_t{1} << (score & 63);
+  (&Target.scores.cells[0][0])[index] = static_cast<float>(score);
 }
 
 // Scores the cells `cols` of row r again, the row's part of each score worked
 // out once for them all.
 [[gnu::always_inline]] static inline void ScoreRow(int r, unsigned cols) {
-  const unsigned open = Board.openRows[r], hits = Board.hitRows[r];
-  const unsigned above = r > 0 ? Board.hitRows[r - 1] : 0u;
-  const unsigned below = r < 9 ? Board.hitRows[r + 1] : 0u;
+  const unsigned open = Target.openRows[r], hits = Target.hitRows[r];
+  const unsigned above = r > 0 ? Target.hitRows[r - 1] : 0u;
+  const unsigned below = r < 9 ? Target.hitRows[r + 1] : 0u;
   const unsigned besideHit = open & (hits << 1 | hits >> 1 | above | below);
   const std::uint8_t* const across = Stretches[open].data();
   for (; cols != 0; cols &= cols - 1) {
     const int c = std::countr_zero(cols);
     const int score =
-        across[c] + Stretches[Board.openCols[c]][r] + Beside * static_cast<int>(besideHit >> c & 1);
+        across[c] + Stretches[Target.openCols[c]][r] + Beside * static_cast<int>(besideHit >> c & 1);
     // The cell leaves its old score's group, which may be left empty, and
     // joins its new one, which may be the same.
     const int index = r * 10 + c;
-    const auto old = static_cast<int>((&Board.scores.cells[0][0])[index]);
-    std::uint64_t* const was = Board.cellsScoring[old];
+    const auto old = static_cast<int>((&Target.scores.cells[0][0])[index]);
+    std::uint64_t* const was = Target.cellsScoring[old];
     was[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
-    --Board.cellCount[old];
-    Board.scoresHeld[old >> 6] &= ~(std::uint64_t{Board.cellCount[old] == 0} << (old & 63));
+    --Target.cellCount[old];
+    Target.scoresHeld[old >> 6] &= ~(std::uint64_t{Target.cellCount[old] == 0} << (old & 63));
     JoinGroup(index, score);
   }
 }
@@ -149,16 +149,16 @@ static unsigned RunEndsOfLine(unsigned hits, int length) {
   return ((lastCells << 1) | (firstCells >> 1)) & Line;
 }
 
-// Counts the lines of hits into Board.tally when they are straight (see
+// Counts the lines of hits into Target.tally when they are straight (see
 // TargetBoard), each once, by its length.
 static void TallyStraightLines() {
   // Four rows without hits below the last, so that every row looks down
   // alike.
   unsigned hits[14] = {};
-  for (int r = 0; r < 10; ++r) hits[r] = Board.hitRows[r];
+  for (int r = 0; r < 10; ++r) hits[r] = Target.hitRows[r];
   int lone = 0, atLeast[6] = {};
-  Board.straight = false;
-  for (std::int16_t& n : Board.tally) n = 0;
+  Target.straight = false;
+  for (std::int16_t& n : Target.tally) n = 0;
   unsigned above = 0;
   for (int r = 0; r < 10; above = hits[r], ++r) {
     const unsigned row = hits[r];
@@ -178,18 +178,18 @@ static void TallyStraightLines() {
       atLeast[n + 1] += CountBits(acrossFrom | downFrom);
     }
   }
-  Board.straight = true;
-  Board.tally[1] = static_cast<std::int16_t>(lone);
+  Target.straight = true;
+  Target.tally[1] = static_cast<std::int16_t>(lone);
   for (int length = 2; length <= 4; ++length)
-    Board.tally[length] = static_cast<std::int16_t>(atLeast[length] - atLeast[length + 1]);
+    Target.tally[length] = static_cast<std::int16_t>(atLeast[length] - atLeast[length + 1]);
 }
 
 void WorkOutRunEnds(std::int16_t length) {
-  if (length == Board.runEndsLength) return;
-  Board.runEndsLength = length;
+  if (length == Target.runEndsLength) return;
+  Target.runEndsLength = length;
   for (int i = 0; i < 10; ++i) {
-    Board.rowRunEnds[i] = static_cast<std::uint16_t>(RunEndsOfLine(Board.hitRows[i], length));
-    Board.colRunEnds[i] = static_cast<std::uint16_t>(RunEndsOfLine(Board.hitCols[i], length));
+    Target.rowRunEnds[i] = static_cast<std::uint16_t>(RunEndsOfLine(Target.hitRows[i], length));
+    Target.colRunEnds[i] = static_cast<std::uint16_t>(RunEndsOfLine(Target.hitCols[i], length));
   }
 }
 
@@ -197,53 +197,53 @@ void WorkOutRunEnds(std::int16_t length) {
 // and the lines of hits where a hit came or went.
 [[gnu::always_inline]] static inline void WorkOutChanges() {
   for (int r = 0; r < 10; ++r) {
-    const unsigned cols = Board.stale[r / 4] >> (r % 4 * 16) & 0x3FF;
+    const unsigned cols = Target.stale[r / 4] >> (r % 4 * 16) & 0x3FF;
     if (cols != 0) ScoreRow(r, cols);
   }
-  for (std::uint64_t& word : Board.stale) word = 0;
-  if ((Board.hitMovedRows | Board.hitMovedCols) == 0) return;
+  for (std::uint64_t& word : Target.stale) word = 0;
+  if ((Target.hitMovedRows | Target.hitMovedCols) == 0) return;
   TallyStraightLines();
-  if (Board.runEndsLength >= 0) {
-    for (unsigned rows = Board.hitMovedRows; rows != 0; rows &= rows - 1) {
+  if (Target.runEndsLength >= 0) {
+    for (unsigned rows = Target.hitMovedRows; rows != 0; rows &= rows - 1) {
       const int r = std::countr_zero(rows);
-      Board.rowRunEnds[r] =
-          static_cast<std::uint16_t>(RunEndsOfLine(Board.hitRows[r], Board.runEndsLength));
+      Target.rowRunEnds[r] =
+          static_cast<std::uint16_t>(RunEndsOfLine(Target.hitRows[r], Target.runEndsLength));
     }
-    for (unsigned cols = Board.hitMovedCols; cols != 0; cols &= cols - 1) {
+    for (unsigned cols = Target.hitMovedCols; cols != 0; cols &= cols - 1) {
       const int c = std::countr_zero(cols);
-      Board.colRunEnds[c] =
-          static_cast<std::uint16_t>(RunEndsOfLine(Board.hitCols[c], Board.runEndsLength));
+      Target.colRunEnds[c] =
+          static_cast<std::uint16_t>(RunEndsOfLine(Target.hitCols[c], Target.runEndsLength));
     }
   }
-  Board.hitMovedRows = 0;
-  Board.hitMovedCols = 0;
+  Target.hitMovedRows = 0;
+  Target.hitMovedCols = 0;
 }
 
 // The board made afresh from `grid`.
 static void MakeBoard(const Grid<std::int16_t>& grid) {
-  Board = {};
-  Board.built = true;
-  Board.seen = grid;
+  Target = {};
+  Target.built = true;
+  Target.seen = grid;
   // The board was cleared, so the bits need only be set.
   for (int r = 0; r < 10; ++r)
     for (int c = 0; c < 10; ++c) {
       const std::int16_t code = grid.cells[r][c];
       const unsigned hit = code == Hit, open = !IsResolved(code), empty = code == Empty;
-      Board.hitRows[r] = static_cast<std::uint16_t>(Board.hitRows[r] | hit << c);
-      Board.openRows[r] = static_cast<std::uint16_t>(Board.openRows[r] | open << c);
-      Board.emptyRows[r] = static_cast<std::uint16_t>(Board.emptyRows[r] | empty << c);
-      Board.hitCols[c] = static_cast<std::uint16_t>(Board.hitCols[c] | hit << r);
-      Board.openCols[c] = static_cast<std::uint16_t>(Board.openCols[c] | open << r);
-      Board.emptyCols[c] = static_cast<std::uint16_t>(Board.emptyCols[c] | empty << r);
+      Target.hitRows[r] = static_cast<std::uint16_t>(Target.hitRows[r] | hit << c);
+      Target.openRows[r] = static_cast<std::uint16_t>(Target.openRows[r] | open << c);
+      Target.emptyRows[r] = static_cast<std::uint16_t>(Target.emptyRows[r] | empty << c);
+      Target.hitCols[c] = static_cast<std::uint16_t>(Target.hitCols[c] | hit << r);
+      Target.openCols[c] = static_cast<std::uint16_t>(Target.openCols[c] | open << r);
+      Target.emptyCols[c] = static_cast<std::uint16_t>(Target.emptyCols[c] | empty << r);
     }
-  Board.runEndsLength = -1;
+  Target.runEndsLength = -1;
   TallyStraightLines();
   // Every cell starts in the group of score 0, as the cleared scores say,
   // and is scored from there as after a shot.
-  Board.cellsScoring[0][0] = ~std::uint64_t{0};
-  Board.cellsScoring[0][1] = (std::uint64_t{1} << 36) - 1;
-  Board.cellCount[0] = 100;
-  Board.scoresHeld[0] = 1;
+  Target.cellsScoring[0][0] = ~std::uint64_t{0};
+  Target.cellsScoring[0][1] = (std::uint64_t{1} << 36) - 1;
+  Target.cellCount[0] = 100;
+  Target.scoresHeld[0] = 1;
   for (int r = 0; r < 10; ++r) ScoreRow(r, 0x3FF);
 }
 
@@ -270,15 +270,15 @@ static void RebuildTargetBoard() {
   // every such grid but for its Empty cells.
   static const TargetBoard open = [] {
     MakeBoard(Grid<std::int16_t>{});
-    return Board;
+    return Target;
   }();
-  Board = open;
-  Board.seen = PlayerGrid;
+  Target = open;
+  Target.seen = PlayerGrid;
   for (int r = 0; r < 10; ++r)
     for (int c = 0; c < 10; ++c) {
       const unsigned full = PlayerGrid.cells[r][c] != Empty;
-      Board.emptyRows[r] = static_cast<std::uint16_t>(Board.emptyRows[r] & ~(full << c));
-      Board.emptyCols[c] = static_cast<std::uint16_t>(Board.emptyCols[c] & ~(full << r));
+      Target.emptyRows[r] = static_cast<std::uint16_t>(Target.emptyRows[r] & ~(full << c));
+      Target.emptyCols[c] = static_cast<std::uint16_t>(Target.emptyCols[c] & ~(full << r));
     }
 }
 
@@ -286,14 +286,14 @@ static void RebuildTargetBoard() {
 constexpr int RebuildAbove = 12;
 
 void SyncTargetBoard() {
-  if (!Board.built) {
+  if (!Target.built) {
     RebuildTargetBoard();
     return;
   }
   // Four cells at a time, and without a branch for each four: most of the
   // grid is as it was, and where it is not cannot be foreseen.
   const std::int16_t* now = &PlayerGrid.cells[0][0];
-  const std::int16_t* was = &Board.seen.cells[0][0];
+  const std::int16_t* was = &Target.seen.cells[0][0];
   std::uint32_t changed = 0;
   // Unrolled: the loop's own count and jump cost a third of each step.
 #pragma GCC unroll 25
@@ -333,15 +333,15 @@ void SetBoardCell(int row, int col, std::int16_t code) {
 }
 
 std::int16_t BestScore() {
-  const std::uint64_t* held = Board.scoresHeld;
+  const std::uint64_t* held = Target.scoresHeld;
   return static_cast<std::int16_t>(held[1] != 0 ? 63 + std::bit_width(held[1])
                                                 : std::bit_width(held[0]) - 1);
 }
 
-std::int16_t CellsScoring(std::int16_t score) { return Board.cellCount[score]; }
+std::int16_t CellsScoring(std::int16_t score) { return Target.cellCount[score]; }
 
 int NthCellScoring(std::int16_t score, std::int16_t k) {
-  const std::uint64_t* cells = Board.cellsScoring[score];
+  const std::uint64_t* cells = Target.cellsScoring[score];
   for (int word = 0; word < 2; ++word) {
     std::uint64_t bits = cells[word];
     for (; bits != 0; bits &= bits - 1)
@@ -351,14 +351,14 @@ int NthCellScoring(std::int16_t score, std::int16_t k) {
 }
 
 bool TargetBoardIsAsRebuilt() {
-  if (!Board.built) return true;
-  const TargetBoard kept = Board;
+  if (!Target.built) return true;
+  const TargetBoard kept = Target;
   const Grid<std::int16_t> grid = PlayerGrid;
   PlayerGrid = kept.seen;
   RebuildTargetBoard();
   if (kept.runEndsLength >= 0) WorkOutRunEnds(kept.runEndsLength);
-  const bool same = Board == kept;
-  Board = kept;
+  const bool same = Target == kept;
+  Target = kept;
   PlayerGrid = grid;
   return same;
 }

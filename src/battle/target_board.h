@@ -3,11 +3,12 @@
 // bit columns, the lines of hits, every cell's score, and the cells grouped
 // by score.
 //
-// The board is made from PlayerGrid alone, and every sync compares PlayerGrid
-// with the copy the board was made from: whatever changed the grid (a shot, a
-// new game, erased records, a test), the change is taken in before the board
-// is used, so the board never answers for a grid that is gone. After a sync,
-// the board is exactly what a board made afresh from the same grid would be.
+// The target board (`Target`) is made from PlayerGrid alone, and every sync
+// compares PlayerGrid with the copy it was made from: whatever changed the
+// grid (a shot, a new game, erased records, a test), the change is taken in
+// before the target board is used, so it never answers for a grid that is
+// gone. After a sync, it is exactly what a target board made afresh from the
+// same grid would be.
 #pragma once
 
 #include <cstdint>
@@ -47,9 +48,9 @@ struct TargetBoard {
   bool operator==(const TargetBoard&) const = default;
 };
 
-extern TargetBoard Board;
+extern TargetBoard Target;
 
-// Takes in every cell of PlayerGrid that differs from Board.seen, then works
+// Takes in every cell of PlayerGrid that differs from Target.seen, then works
 // out again what those cells change: the scores of the cells in their open
 // stretches and beside them, and the lines of hits when a hit came or went.
 void SyncTargetBoard();

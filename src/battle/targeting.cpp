@@ -66,15 +66,15 @@ static void BlockBoardRunEnds() {
   const int length = LargestAfloat < 0 ? 0 : LargestAfloat > 11 ? 11 : LargestAfloat;
   WorkOutRunEnds(static_cast<std::int16_t>(length));
   // Mostly nothing is left to block: one test for the whole grid.
-  if ((Overlap(Board.rowRunEnds, Board.emptyRows) | Overlap(Board.colRunEnds, Board.emptyCols)) ==
+  if ((Overlap(Target.rowRunEnds, Target.emptyRows) | Overlap(Target.colRunEnds, Target.emptyCols)) ==
       0)
     return;
   for (int r = 0; r < 10; ++r)
-    for (unsigned cols = Board.rowRunEnds[r] & Board.emptyRows[r]; cols != 0;
+    for (unsigned cols = Target.rowRunEnds[r] & Target.emptyRows[r]; cols != 0;
          cols &= cols - 1)
       SetBoardCell(r + 1, std::countr_zero(cols) + 1, Blocked);
   for (int c = 0; c < 10; ++c)
-    for (unsigned rows = Board.colRunEnds[c] & Board.emptyCols[c]; rows != 0;
+    for (unsigned rows = Target.colRunEnds[c] & Target.emptyCols[c]; rows != 0;
          rows &= rows - 1)
       SetBoardCell(std::countr_zero(rows) + 1, c + 1, Blocked);
   WorkOutBoardChanges();
@@ -89,10 +89,10 @@ void BlockRunEnds() {
 
 std::int16_t ScoreTargets() {
   SyncTargetBoard();
-  if (Board.straight) {
+  if (Target.straight) {
     // What TallySunkShips gives for such lines, without the copy to WorkGrid
     // that the scores overwrite.
-    for (int length = 1; length <= 4; ++length) ShipTally[length] = Board.tally[length];
+    for (int length = 1; length <= 4; ++length) ShipTally[length] = Target.tally[length];
     LargestAfloat = LongestUncounted(LargestAfloat);
     BlockBoardRunEnds();
   } else {
@@ -101,7 +101,7 @@ std::int16_t ScoreTargets() {
     TallySunkShips();
     BlockBoardRunEnds();
   }
-  WorkGrid = Board.scores;
+  WorkGrid = Target.scores;
   return BestScore();
 }
 

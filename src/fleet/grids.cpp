@@ -24,7 +24,7 @@ void EraseRecords() {
   CursorCol = 0;
   CursorRow = 0;
   // Not yet made, as at the start: the computer's first shot makes it.
-  Board = {};
+  Target = {};
   for (CalmFrame& frame : CalmFrames) frame = {};
 }
 

@@ -14,14 +14,14 @@ void PlaceFleetByHand() {
   PutAt(20, 8, " [ENTER] - Rotate ship    ");
   PutAt(21, 8, " [SPACE] - Set ship       ");
   PutAt(22, 8, "   [END] - Random set ship");
-  std::int16_t x = 5, y = 5, e = 3, o = 0;
+  std::int16_t x = 5, y = 5, extent = 3, orientation = 0;
   PlayerGridToWork();
   EscActs = false;
   for (;;) {
     std::int16_t key = KeyCodeOf(PollKey());
     // The limits keep the whole ship on the grid.
-    const auto colLimit = static_cast<std::int16_t>(o != 0 ? 10 - e : 10);
-    const auto rowLimit = static_cast<std::int16_t>(o != 0 ? 10 : 10 - e);
+    const auto colLimit = static_cast<std::int16_t>(orientation != 0 ? 10 - extent : 10);
+    const auto rowLimit = static_cast<std::int16_t>(orientation != 0 ? 10 : 10 - extent);
     if (Pointer.action != PointerAction::None) {
       const PointerOutcome outcome = MapPointerInPlacement(Pointer, colLimit, rowLimit, x, y);
       if (outcome.x != 0) {
@@ -39,21 +39,21 @@ void PlaceFleetByHand() {
     } else if (key == KeyDown) {
       y = static_cast<std::int16_t>(std::min(y + 1, int{rowLimit}));
     } else if (key == KeyEnter) {
-      o = static_cast<std::int16_t>(~o);
-      const auto limit = static_cast<std::int16_t>(10 - e);
-      if (o != 0)
+      orientation = static_cast<std::int16_t>(~orientation);
+      const auto limit = static_cast<std::int16_t>(10 - extent);
+      if (orientation != 0)
         x = std::min(x, limit);
       else
         y = std::min(y, limit);
     } else if (key == KeySpace) {
-      const std::int16_t next = SetShip(x, y, e, o);
+      const std::int16_t next = SetShip(x, y, extent, orientation);
       if (next == 0) break;
-      e = static_cast<std::int16_t>(next - 1);
+      extent = static_cast<std::int16_t>(next - 1);
     } else if (key == KeyEnd) {
       RandomPlayerFleet();
       break;
     }
-    ShowShipPreview(x, y, e, o);
+    ShowShipPreview(x, y, extent, orientation);
   }
   EscActs = true;
   LargestAfloat = 4;

@@ -126,7 +126,7 @@ done
 # the board is one column and the legends read as plain text, driven by the
 # end-to-end tests' steps.
 SOCKET=$work/tmux.socket PANE=game TIMEOUT=30
-. "$(dirname "$0")/../e2e/steps.sh"
+. "$(dirname "$0")/../terminal/steps.sh"
 remove_package() {
   tm kill-server 2>/dev/null || true
   dpkg -r torvenhald torvenhald-data >"$work/remove.log" 2>&1 || cat "$work/remove.log" >&2

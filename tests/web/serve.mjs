@@ -3,7 +3,7 @@
 // sends as a header too (a host can send what a meta tag cannot:
 // frame-ancestors). Used by the browser tests; by hand:
 //
-//   node tests/web/serve.mjs build/web [PORT]
+//   node tests/web/serve.mjs build/web/site [PORT]
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';

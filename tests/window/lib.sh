@@ -1,9 +1,9 @@
 # Shared steps of the window tests, on top of the end-to-end ones
-# (tests/e2e/lib.sh: the work directory, wait_until and fail): a virtual X
+# (tests/terminal/lib.sh: the work directory, wait_until and fail): a virtual X
 # display of their own, the window game on it, keys and clicks by xdotool,
 # and screenshots of the window checked by torvenhald-window-check against
 # the renderer's picture of the same moment in a headless game.
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../terminal/lib.sh"
 CHECK=${2:?usage: $0 path/to/torvenhald-sdl path/to/torvenhald-window-check}
 XVFB_PID=
 WID=

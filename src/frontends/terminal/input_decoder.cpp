@@ -61,7 +61,7 @@ bool ReadParameters(std::string_view text, Parameters& params) {
 
 // A mouse report's button code: a press, a turn of the wheel, a move (with
 // or without a button held), or nothing (a release, the extra buttons).
-PointerAction ActionOfButton(int code) {
+PointerAction ActionOfReportCode(int code) {
   if (code < 0 || code >= 128) return PointerAction::None;
   if ((code & 32) != 0) return PointerAction::Move;
   if ((code & 64) != 0) return PointerAction::Wheel;
@@ -128,7 +128,7 @@ Parse ParseSequence(InputDecoder& d, std::vector<InputEntry>& out) {
   if (!ss3 && s[2] == 'M') {
     if (s.size() < 6) return Parse::More;
     const auto number = [&](std::size_t i) { return static_cast<unsigned char>(s[i]) - 32; };
-    PutPointer(d, out, ActionOfButton(number(3)), number(4), number(5));
+    PutPointer(d, out, ActionOfReportCode(number(3)), number(4), number(5));
     return Parse::Done;
   }
   const auto last = static_cast<unsigned char>(s.back());
@@ -144,7 +144,7 @@ Parse ParseSequence(InputDecoder& d, std::vector<InputEntry>& out) {
   // m for a release.
   if (!ss3 && text.starts_with('<')) {
     if (last == 'M' && ReadParameters(text.substr(1), params) && params.count == 3)
-      PutPointer(d, out, ActionOfButton(params.value[0]), params.value[1], params.value[2]);
+      PutPointer(d, out, ActionOfReportCode(params.value[0]), params.value[1], params.value[2]);
     return Parse::Done;
   }
   if (!ReadParameters(text, params)) return Parse::Done;

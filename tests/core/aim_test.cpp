@@ -254,7 +254,7 @@ TEST(Aim, ScoresAndShotsAsTheReferenceOnAnyGrid) {
       default:
         Compare(Fire, FireAsReference, where);
     }
-    fallbacks += !Board.straight;
+    fallbacks += !Target.straight;
   }
   EXPECT_GT(fallbacks, AnyGridRuns / 10);
 }
