@@ -1,10 +1,12 @@
 #!/bin/bash
 # torvenhald-sim: its figures are well formed and repeatable for a seed, the
 # same for any number of workers, a bad number of games or workers is
-# refused with one line of usage and status 2, and the workers never outlive
-# the program.
+# refused with one line of usage and status 2, figures that cannot be written
+# and a worker that fails are reported with status 1, and the workers never
+# outlive the program.
 set -u
-SIM=${1:?usage: $0 path/to/torvenhald-sim}
+SIM=${1:?usage: $0 path/to/torvenhald-sim path/to/torvenhald-children-left}
+CHILDREN_LEFT=${2:?usage: $0 path/to/torvenhald-sim path/to/torvenhald-children-left}
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -60,6 +62,32 @@ for args in "" "--games" "--games abc" "--games 0" "--games -5" "--games 10x" \
     fail "'$args': stderr is not one line of usage: $(cat "${TMPDIR:-/tmp}/sim.$$.err")"
 done
 rm -f "${TMPDIR:-/tmp}/sim.$$.out" "${TMPDIR:-/tmp}/sim.$$.err"
+
+# Figures that cannot be written are a failure, told on stderr: a full disk,
+# a closed stdout, a reader gone while SIGPIPE is ignored (as a caller may
+# leave it), with or without the histogram.
+# Takes the status of a run whose output was lost, $1 saying how.
+lost_output() {
+  local status=$? err=${TMPDIR:-/tmp}/sim.$$.err
+  [ $status = 1 ] || fail "$1: status $status, not 1"
+  grep -q '^torvenhald-sim: ' "$err" || fail "$1: no message on stderr: $(cat "$err")"
+  rm -f "$err"
+}
+for histogram in "" --histogram; do
+  "$SIM" --games 100 $histogram >/dev/full 2>"${TMPDIR:-/tmp}/sim.$$.err"
+  lost_output "/dev/full $histogram"
+  "$SIM" --games 100 $histogram >&- 2>"${TMPDIR:-/tmp}/sim.$$.err"
+  lost_output "closed stdout $histogram"
+  # A pipe whose only reader has closed it: opened through a FIFO that is
+  # removed at once.
+  fifo=${TMPDIR:-/tmp}/sim.$$.fifo
+  mkfifo "$fifo" || fail "mkfifo $fifo"
+  exec 3<>"$fifo" 4>"$fifo" 3<&-
+  rm -f "$fifo"
+  (trap '' PIPE && exec "$SIM" --games 100 $histogram >&4 2>"${TMPDIR:-/tmp}/sim.$$.err")
+  lost_output "no reader, SIGPIPE ignored $histogram"
+  exec 4>&-
+done
 
 # How many processes of group $1 are alive, zombies left out.
 alive_in_group() {
@@ -125,6 +153,34 @@ end_run "64 files for 100 workers"
 grep -q '^torvenhald-sim: ' "${TMPDIR:-/tmp}/sim.$$.err" ||
   fail "64 files for 100 workers: no message: $(cat "${TMPDIR:-/tmp}/sim.$$.err")"
 rm -f "${TMPDIR:-/tmp}/sim.$$.err"
+
+# A worker that fails ends the run at once, whichever worker it is, with a
+# message and status 1, every other worker ended and waited for: the run
+# goes through torvenhald-children-left, which exits 125 for a run that
+# leaves a process behind, running or unreaped.
+# The children of $1, the last started last.
+children_of() {
+  local stat line fields
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    read -ra fields <<<"${line##*) }"
+    # The parent, then the start time, 22nd field of the line.
+    [ "${fields[1]}" = "$1" ] && echo "${fields[19]} ${stat//[^0-9]/}"
+  done | sort -n -k1,1 -k2,2 | cut -d' ' -f2
+}
+children_are() { [ "$(children_of "$1" | wc -l)" = "$2" ]; }
+for jobs in 4 1; do
+  start_run "$CHILDREN_LEFT" "$SIM" --games 100000000 --jobs $jobs
+  wait_until children_are "$RUN" 1 && sim=$(children_of "$RUN") &&
+    wait_until children_are "$sim" $jobs ||
+    fail "--jobs $jobs: the run never had its $jobs workers"
+  kill -KILL "$(children_of "$sim" | tail -n 1)"
+  end_run "--jobs $jobs, its last worker killed"
+  [ $STATUS = 1 ] || fail "--jobs $jobs, its last worker killed: status $STATUS, not 1"
+  grep -qx 'torvenhald-sim: a worker was killed by signal 9' "${TMPDIR:-/tmp}/sim.$$.err" ||
+    fail "--jobs $jobs, its last worker killed: stderr: $(cat "${TMPDIR:-/tmp}/sim.$$.err")"
+  rm -f "${TMPDIR:-/tmp}/sim.$$.err"
+done
 
 [ $failures = 0 ] && echo "torvenhald-sim: all checks passed"
 exit $((failures > 0))

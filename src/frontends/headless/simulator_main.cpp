@@ -15,22 +15,25 @@
 // gives each worker its own records, with nothing in the game to change.
 // A worker ends when the program does, however it ends: the kernel kills it
 // when its parent is gone, and the parent kills those it started when it
-// cannot go on.
+// cannot go on: when one of them fails, whichever it is, or the figures
+// cannot be written (status 1, with a message on stderr, in both cases).
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <csignal>
-
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,23 +150,6 @@ static bool ReadAll(int fd, void* data, std::size_t size) {
   std::_Exit(WriteAll(fd, &result, sizeof result) ? 0 : 1);
 }
 
-struct Worker {
-  pid_t pid;
-  int fd;
-  long games;
-};
-
-// Ends the workers that have not been waited for, the first `done` having
-// been, and waits for them.
-static void StopWorkers(const std::vector<Worker>& workers, std::size_t done) {
-  for (std::size_t w = done; w < workers.size(); ++w) kill(workers[w].pid, SIGKILL);
-  for (std::size_t w = done; w < workers.size(); ++w) {
-    close(workers[w].fd);
-    while (waitpid(workers[w].pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
-}
-
 static long ProcessorCount() {
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
@@ -182,10 +168,19 @@ static int ShotsAtRank(const ShotCounts& games, std::uint64_t rank) {
   return shots;
 }
 
+// Appends to `text` what printf would print for `format`.
+template <typename... Values>
+static void Append(std::string& text, const char* format, Values... values) {
+  char line[128];
+  const int length = std::snprintf(line, sizeof line, format, values...);
+  text.append(line, static_cast<std::size_t>(std::clamp(length, 0, int{sizeof line} - 1)));
+}
+
 // The shot counts in bins of BinShots, from the fewest to the most, one line
 // each: the bin, a bar scaled to the fullest bin, and the number of games in
 // it.
-static void PrintHistogram(const ShotCounts& games, long played, int fewest, int most) {
+static void AppendHistogram(std::string& text, const ShotCounts& games, long played, int fewest,
+                            int most) {
   constexpr int BinShots = 3;
   constexpr int BarWidth = 50;
   const int first = fewest / BinShots * BinShots;
@@ -193,119 +188,203 @@ static void PrintHistogram(const ShotCounts& games, long played, int fewest, int
   for (int s = fewest; s <= most; ++s)
     bins[static_cast<std::size_t>((s - first) / BinShots)] += games[static_cast<std::size_t>(s)];
   const std::uint64_t fullest = *std::max_element(bins.begin(), bins.end());
-  std::printf("shots per game, %ld games:\n", played);
+  Append(text, "shots per game, %ld games:\n", played);
   for (std::size_t b = 0; b < bins.size(); ++b) {
     const int low = first + static_cast<int>(b) * BinShots;
     const auto bar = static_cast<int>((bins[b] * BarWidth + fullest - 1) / fullest);
-    std::printf("%3d-%-3d %-*s %llu\n", low, low + BinShots - 1, BarWidth,
-                std::string(static_cast<std::size_t>(bar), '#').c_str(),
-                static_cast<unsigned long long>(bins[b]));
+    Append(text, "%3d-%-3d %-*s %llu\n", low, low + BinShots - 1, BarWidth,
+           std::string(static_cast<std::size_t>(bar), '#').c_str(),
+           static_cast<unsigned long long>(bins[b]));
   }
 }
 
-int main(int argc, char** argv) {
+struct Options {
   long games = 0;
   long jobs = 0;
   std::uint64_t seed = 1;
   bool histogram = false;
+};
+
+// False for anything but a good command line.
+static bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--histogram") {
-      histogram = true;
+      options.histogram = true;
       continue;
     }
-    if (i + 1 >= argc) return Usage();
+    if (i + 1 >= argc) return false;
     const std::string_view value = argv[++i];
-    if (option == "--games") {
-      if (!ParseNumber(value, games) || games <= 0 || games > MostGames) return Usage();
-    } else if (option == "--seed") {
-      if (!ParseNumber(value, seed)) return Usage();
-    } else if (option == "--jobs") {
-      if (!ParseNumber(value, jobs) || jobs <= 0 || jobs > MostJobs) return Usage();
-    } else {
-      return Usage();
-    }
+    bool good;
+    if (option == "--games")
+      good = ParseNumber(value, options.games) && options.games > 0 && options.games <= MostGames;
+    else if (option == "--seed")
+      good = ParseNumber(value, options.seed);
+    else if (option == "--jobs")
+      good = ParseNumber(value, options.jobs) && options.jobs > 0 && options.jobs <= MostJobs;
+    else
+      good = false;
+    if (!good) return false;
   }
-  if (games <= 0) return Usage();
-  if (jobs == 0) jobs = std::min<long>(ProcessorCount(), MostJobs);
-  jobs = std::min(jobs, games);
+  if (options.games <= 0) return false;
+  if (options.jobs == 0) options.jobs = std::min<long>(ProcessorCount(), MostJobs);
+  options.jobs = std::min(options.jobs, options.games);
+  return true;
+}
 
+struct Worker {
+  pid_t pid;
+  int fd;  // the pipe its result comes down, -1 once closed
+  long games;
+  bool reaped;
+};
+
+// Forks a worker for each share of the games; false, with a message, if one
+// cannot be started (those started are in `workers`).
+static bool StartWorkers(const Options& options, std::vector<Worker>& workers) {
   // Output written before a fork would be written again by every worker.
   std::fflush(stdout);
-  std::vector<Worker> workers;
-  workers.reserve(static_cast<std::size_t>(jobs));
+  workers.reserve(static_cast<std::size_t>(options.jobs));
   const pid_t parent = getpid();
-  const auto start = std::chrono::steady_clock::now();
-  for (long w = 0; w < jobs; ++w) {
-    const long first = games * w / jobs, last = games * (w + 1) / jobs;
+  for (long w = 0; w < options.jobs; ++w) {
+    const long first = options.games * w / options.jobs;
+    const long last = options.games * (w + 1) / options.jobs;
     int ends[2];
     if (pipe(ends) != 0) {
       std::perror("torvenhald-sim: pipe");
-      StopWorkers(workers, 0);
-      return 1;
+      return false;
     }
     const pid_t pid = fork();
     if (pid < 0) {
       std::perror("torvenhald-sim: fork");
       close(ends[0]);
       close(ends[1]);
-      StopWorkers(workers, 0);
-      return 1;
+      return false;
     }
     if (pid == 0) {
       close(ends[0]);
-      RunWorker(parent, seed, first, last, ends[1]);
+      RunWorker(parent, options.seed, first, last, ends[1]);
     }
     close(ends[1]);
-    workers.push_back({pid, ends[0], last - first});
+    workers.push_back({pid, ends[0], last - first, false});
   }
-  ShotCounts counts{};
-  double workerRates = 0;
-  for (std::size_t w = 0; w < workers.size(); ++w) {
-    const Worker& worker = workers[w];
-    WorkerResult result{};
-    const bool read = ReadAll(worker.fd, &result, sizeof result);
-    close(worker.fd);
-    int status = 0;
-    pid_t ended;
-    while ((ended = waitpid(worker.pid, &status, 0)) < 0 && errno == EINTR) {
-    }
-    std::uint64_t played = 0;
-    for (std::size_t s = 0; s < counts.size(); ++s) {
-      counts[s] += result.games[s];
-      played += result.games[s];
-    }
-    if (!read || ended != worker.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        played != static_cast<std::uint64_t>(worker.games)) {
-      // The figures are lost already: the other workers' games are not
-      // worth waiting for.
-      StopWorkers(workers, w + 1);
-      std::fputs("torvenhald-sim: a worker failed\n", stderr);
-      return 1;
-    }
-    workerRates += static_cast<double>(worker.games) / result.seconds;
-  }
-  const std::chrono::duration<double> elapsed =
-      std::chrono::steady_clock::now() - start;
+  return true;
+}
 
+// Ends the workers not yet waited for and waits for them, so that none is
+// left running or unreaped.
+static void StopWorkers(std::vector<Worker>& workers) {
+  for (const Worker& worker : workers)
+    if (!worker.reaped) kill(worker.pid, SIGKILL);
+  for (Worker& worker : workers) {
+    if (worker.fd >= 0) close(worker.fd);
+    worker.fd = -1;
+    while (!worker.reaped && waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    worker.reaped = true;
+  }
+}
+
+struct Figures {
+  ShotCounts counts{};
+  double workerRates = 0;  // the sum of each worker's games a second
+};
+
+// Reads the result of a worker whose pipe is ready and waits for it; false,
+// with a message, unless it played all its games and ended well.
+static bool TakeResult(Worker& worker, Figures& figures) {
+  WorkerResult result{};
+  const bool read = ReadAll(worker.fd, &result, sizeof result);
+  close(worker.fd);
+  worker.fd = -1;
+  int status = 0;
+  pid_t ended;
+  while ((ended = waitpid(worker.pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  worker.reaped = true;
+  std::uint64_t played = 0;
+  for (const std::uint64_t games : result.games) played += games;
+  if (ended == worker.pid && WIFSIGNALED(status)) {
+    std::fprintf(stderr, "torvenhald-sim: a worker was killed by signal %d\n", WTERMSIG(status));
+    return false;
+  }
+  if (!read || ended != worker.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      played != static_cast<std::uint64_t>(worker.games)) {
+    std::fputs("torvenhald-sim: a worker failed\n", stderr);
+    return false;
+  }
+  for (std::size_t s = 0; s < figures.counts.size(); ++s) figures.counts[s] += result.games[s];
+  figures.workerRates += static_cast<double>(worker.games) / result.seconds;
+  return true;
+}
+
+// Takes the workers' results in the order they come, so that one that fails
+// ends the run at once, whichever it is; false, with a message, then.
+static bool CollectResults(std::vector<Worker>& workers, Figures& figures) {
+  std::vector<pollfd> pipes;
+  for (const Worker& worker : workers) pipes.push_back({worker.fd, POLLIN, 0});
+  for (std::size_t left = workers.size(); left > 0;) {
+    if (poll(pipes.data(), pipes.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      std::perror("torvenhald-sim: poll");
+      return false;
+    }
+    for (std::size_t w = 0; w < workers.size(); ++w) {
+      if (pipes[w].fd < 0 || pipes[w].revents == 0) continue;
+      // poll passes over a negative descriptor.
+      pipes[w].fd = -1;
+      --left;
+      if (!TakeResult(workers[w], figures)) return false;
+    }
+  }
+  return true;
+}
+
+// The two lines of figures, and the histogram if asked for.
+static std::string Report(const Options& options, const ShotCounts& counts, double workerRates,
+                          double seconds) {
   int fewest = 0, most = MostShots;
   while (counts[static_cast<std::size_t>(fewest)] == 0) ++fewest;
   while (counts[static_cast<std::size_t>(most)] == 0) --most;
   double total = 0;
   for (int s = fewest; s <= most; ++s)
     total += static_cast<double>(s) * static_cast<double>(counts[static_cast<std::size_t>(s)]);
-  const auto n = static_cast<std::uint64_t>(games);
+  const auto n = static_cast<std::uint64_t>(options.games);
   const double median = n % 2 != 0 ? ShotsAtRank(counts, n / 2 + 1)
                                    : (ShotsAtRank(counts, n / 2) + ShotsAtRank(counts, n / 2 + 1)) / 2.0;
   // Nearest rank: the smallest count that at least 95 % of games reach.
   const std::uint64_t rank = (95 * n + 99) / 100;
-  std::printf("shots: games=%ld mean=%.2f median=%g p95=%d max=%d\n", games,
-              total / static_cast<double>(n), median, ShotsAtRank(counts, rank), most);
+  std::string text;
+  Append(text, "shots: games=%ld mean=%.2f median=%g p95=%d max=%d\n", options.games,
+         total / static_cast<double>(n), median, ShotsAtRank(counts, rank), most);
   // The whole run, from the first fork to the last result, and the mean of
   // what each worker played a second.
-  std::printf("speed: games_per_second=%.0f one_worker=%.0f workers=%ld\n",
-              static_cast<double>(games) / elapsed.count(),
-              workerRates / static_cast<double>(jobs), jobs);
-  if (histogram) PrintHistogram(counts, games, fewest, most);
+  Append(text, "speed: games_per_second=%.0f one_worker=%.0f workers=%ld\n",
+         static_cast<double>(options.games) / seconds,
+         workerRates / static_cast<double>(options.jobs), options.jobs);
+  if (options.histogram) AppendHistogram(text, counts, options.games, fewest, most);
+  return text;
+}
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) return Usage();
+  // Hours of games would be lost on a closed stdout.
+  if (fcntl(STDOUT_FILENO, F_GETFL) < 0) {
+    std::fputs("torvenhald-sim: no standard output\n", stderr);
+    return 1;
+  }
+  std::vector<Worker> workers;
+  Figures figures;
+  const auto start = std::chrono::steady_clock::now();
+  const bool ran = StartWorkers(options, workers) && CollectResults(workers, figures);
+  StopWorkers(workers);
+  if (!ran) return 1;
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const std::string report = Report(options, figures.counts, figures.workerRates, elapsed.count());
+  if (!WriteAll(STDOUT_FILENO, report.data(), report.size())) {
+    std::fprintf(stderr, "torvenhald-sim: cannot write the figures: %s\n", std::strerror(errno));
+    return 1;
+  }
   return 0;
 }
