@@ -2,8 +2,13 @@
 // give.
 #include "frontends/terminal/input_decoder.h"
 
+#include <curses.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -382,18 +387,64 @@ TEST(DecoderDeadline, OnlyWhileASequenceIsUnderWay) {
   EXPECT_EQ(out.size(), 1u);
 }
 
+// ESCDELAY as curses takes it, and the game's longest wait.
+const struct {
+  const char* escDelay;
+  std::int64_t ms;
+} EscDelays[] = {
+    {"", DefaultEscapeWaitMs},       {" ", DefaultEscapeWaitMs},
+    {"0", 0},                        {"25", 25},
+    {"1000", 1000},                  {"+100", 100},
+    {"-0", 0},                       {" 100", 100},
+    {"\t 100", 100},                 {"\n100", 100},
+    {"0x64", 100},                   {"0X64", 100},
+    {"0144", 100},                   {"0300", 192},
+    {"00100", 64},                   {"08", DefaultEscapeWaitMs},
+    {"0x", DefaultEscapeWaitMs},     {"100 ", DefaultEscapeWaitMs},
+    {"100\t", DefaultEscapeWaitMs},  {"100\n", DefaultEscapeWaitMs},
+    {"-5", DefaultEscapeWaitMs},     {"10ms", DefaultEscapeWaitMs},
+    {"1e3", DefaultEscapeWaitMs},    {"abc", DefaultEscapeWaitMs},
+    {"60000", 60000},                {"60001", MaxEscapeWaitMs},
+    {"2147483647", MaxEscapeWaitMs}, {"2147483648", DefaultEscapeWaitMs},
+    {"99999999999999999999", DefaultEscapeWaitMs},
+};
+
 TEST(EscapeWaitOf, ReadsEscDelayAsCursesDoes) {
-  const struct {
-    const char* escDelay;
-    std::int64_t ms;
-  } cases[] = {{nullptr, DefaultEscapeWaitMs}, {"", DefaultEscapeWaitMs},
-               {"0", 0},                       {"25", 25},
-               {"0300", 300},                  {"1000", 1000},
-               {"99999999999999999999", MaxEscapeWaitMs},
-               {"-5", DefaultEscapeWaitMs},     {"10ms", DefaultEscapeWaitMs},
-               {" 10", DefaultEscapeWaitMs},    {"abc", DefaultEscapeWaitMs}};
-  for (const auto& c : cases)
-    EXPECT_EQ(EscapeWaitOf(c.escDelay), c.ms) << (c.escDelay ? c.escDelay : "unset");
+  EXPECT_EQ(EscapeWaitOf(nullptr), DefaultEscapeWaitMs);
+  for (const auto& c : EscDelays) EXPECT_EQ(EscapeWaitOf(c.escDelay), c.ms) << c.escDelay;
+}
+
+// The curses the game is linked with reads every case as the table does,
+// but for the game's longest wait: a setting means the same to the game as
+// to the other programs of the terminal.
+TEST(EscapeWaitOf, AgreesWithTheLinkedCurses) {
+  const char* const saved = std::getenv("ESCDELAY");
+  const std::string before = saved != nullptr ? saved : "";
+  for (const auto& c : EscDelays) {
+    ASSERT_EQ(setenv("ESCDELAY", c.escDelay, 1), 0);
+    FILE* out = std::fopen("/dev/null", "w");
+    FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(out != nullptr && in != nullptr);
+    // A value curses refuses leaves the one before it, here one that no
+    // case gives.
+    constexpr int Refused = 12345;
+    set_escdelay(Refused);
+    // The dumb terminal's description is in every terminfo database.
+    SCREEN* screen = newterm("dumb", out, in);
+    ASSERT_NE(screen, nullptr);
+    const std::int64_t curses = ESCDELAY;
+    endwin();
+    delscreen(screen);
+    std::fclose(out);
+    std::fclose(in);
+    EXPECT_EQ(curses == Refused ? DefaultEscapeWaitMs : std::min(curses, MaxEscapeWaitMs),
+              EscapeWaitOf(c.escDelay))
+        << c.escDelay;
+  }
+  if (saved != nullptr)
+    setenv("ESCDELAY", before.c_str(), 1);
+  else
+    unsetenv("ESCDELAY");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "frontends/terminal/input_decoder.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -215,13 +217,14 @@ void TakeByte(InputDecoder& d, unsigned char byte, std::vector<InputEntry>& out)
 }  // namespace
 
 std::int64_t EscapeWaitOf(const char* escDelay) {
-  if (escDelay == nullptr || *escDelay == '\0') return DefaultEscapeWaitMs;
-  std::int64_t ms = 0;
-  for (const char* p = escDelay; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return DefaultEscapeWaitMs;
-    ms = std::min(ms * 10 + (*p - '0'), MaxEscapeWaitMs);
-  }
-  return ms;
+  if (escDelay == nullptr) return DefaultEscapeWaitMs;
+  // As curses reads it, so that one setting serves every program: strtol's
+  // number in any base it knows (blanks before it, a sign, 0x for hex, 0
+  // for octal), nothing after it, not negative and within an int.
+  char* end = nullptr;
+  const long ms = std::strtol(escDelay, &end, 0);
+  if (end == escDelay || *end != '\0' || ms < 0 || ms > INT_MAX) return DefaultEscapeWaitMs;
+  return std::min<std::int64_t>(ms, MaxEscapeWaitMs);
 }
 
 void DecodeBytes(InputDecoder& decoder, std::string_view bytes, std::int64_t nowMs,

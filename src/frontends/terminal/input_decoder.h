@@ -23,7 +23,8 @@
 // arrow taken for Esc ends the battle, while Esc itself, which only quits,
 // loses nothing by acting a second late.
 constexpr std::int64_t DefaultEscapeWaitMs = 1000;
-// ESCDELAY's longest wait: more is taken as this.
+// ESCDELAY's longest wait, more being taken as this: an Esc that waited
+// longer would seem lost.
 constexpr std::int64_t MaxEscapeWaitMs = 60000;
 // More bytes at once than any key sends: pasted text, not typing.
 constexpr std::size_t BurstBytes = 16;
@@ -59,8 +60,9 @@ struct InputDecoder {
   bool inBurst;               // they came as more than keys can be
 };
 
-// The wait after an Esc that ESCDELAY asks for, in milliseconds; the default
-// when it is unset, empty or not a number.
+// The wait after an Esc that ESCDELAY asks for, in milliseconds, read as
+// curses reads it, at most MaxEscapeWaitMs; the default when it is unset or
+// curses would not take it.
 std::int64_t EscapeWaitOf(const char* escDelay);
 // Bytes that came together at nowMs; what they give is appended to `out`. A
 // sequence that stopped coming a wait before them ends first, as DecodeStall
