@@ -93,9 +93,9 @@ void BM_TerminalBlink(benchmark::State& state) {
   UseTerminal();
   const long before = SettledBytes();
   for (auto _ : state) {
-    PutAt(9, 27, std::string_view(&GlyphShade, 1));
+    PutAt(BlinkRow, BlinkCol, std::string_view(&GlyphShade, 1));
     PollKey();
-    PutAt(9, 27, std::string_view(&GlyphBlank, 1));
+    PutAt(BlinkRow, BlinkCol, std::string_view(&GlyphBlank, 1));
     PollKey();
   }
   const long sent = SettledBytes() - before;

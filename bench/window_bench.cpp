@@ -16,10 +16,7 @@ namespace {
 void OpenBoard() {
   static const bool opened = [] {
     DrawBenchBoard();
-    PutAt(19, 8, "[ARROWS] - Move cursor    ");
-    PutAt(20, 8, " [SPACE] - Fire           ");
-    PutAt(21, 8, "   [END] - Restart game   ");
-    PutAt(22, 8, "   [ESC] - Exit           ");
+    DrawLegend(BattleLegend);
     PollKey();
     return true;
   }();
@@ -44,7 +41,7 @@ void BlinkOfOneCell(benchmark::State& state) {
   bool shaded = false;
   for (auto _ : state) {
     shaded = !shaded;
-    PutAt(9, 27, std::string_view(shaded ? &GlyphShade : &GlyphBlank, 1));
+    PutAt(BlinkRow, BlinkCol, std::string_view(shaded ? &GlyphShade : &GlyphBlank, 1));
     benchmark::DoNotOptimize(PollKey());
   }
 }

@@ -9,11 +9,7 @@
 #include "screen/drawing.h"
 
 void PlaceFleetByHand() {
-  DrawBox(7, 18, 26, 4);
-  PutAt(19, 8, "[ARROWS] - Move cursor    ");
-  PutAt(20, 8, " [ENTER] - Rotate ship    ");
-  PutAt(21, 8, " [SPACE] - Set ship       ");
-  PutAt(22, 8, "   [END] - Random set ship");
+  DrawLegend(PlacementLegend);
   std::int16_t x = 5, y = 5, extent = 3, orientation = 0;
   PlayerGridToWork();
   EscActs = false;

@@ -22,8 +22,8 @@ void StartGame() {
   SetBackground(Blue);
   ClearScreen();
   SeedRandomFromClock();
-  MoveTo(2, 16);
-  PutLine("TORVENHALD");
+  MoveTo(TitleRow, TitleCol);
+  PutLine(TitleText);
   StartBattle();
 }
 
@@ -37,15 +37,6 @@ static void Fire() {
     hit = ComputerFire();
     DrawGrids();
   } while (hit == 1);
-}
-
-static void DrawGameOver() {
-  DrawBox(7, 18, 26, 3);
-  PutAt(19, 8, "                          ");
-  PutAt(20, 8, GameState > 0 ? "         YOU  WIN!        "
-                             : "         YOU LOSS!        ");
-  PutAt(21, 8, "                          ");
-  PutAt(23, 7, "                            ");
 }
 
 void BattlePass() {
@@ -74,7 +65,7 @@ void BattlePass() {
   if (GameState == 0) {
     ShowCursor(CursorCol, CursorRow);
   } else {
-    DrawGameOver();
+    DrawBanner(GameState > 0 ? WinBanner : LossBanner);
     // As long as a blink, so that the game-over state waits for keys at the
     // pace of play instead of spinning.
     Pause(BlinkUnits);

@@ -15,13 +15,13 @@ void NewGame() {
   DrawGrids();
 
   for (std::int16_t n = 1; n <= 10; ++n) {
-    MoveTo(static_cast<std::int16_t>(n + GridTop), 19);
+    MoveTo(static_cast<std::int16_t>(n + GridTop), RowNumbersCol);
     PutNumber3(n);
   }
-  MoveTo(16, 9);
-  PutLine("ABCDEFGHIJ");
-  MoveTo(16, 23);
-  PutLine("ABCDEFGHIJ");
+  MoveTo(ColumnLettersRow, PlayerGridLeft + 1);
+  PutLine(ColumnLetters);
+  MoveTo(ColumnLettersRow, ComputerGridLeft + 1);
+  PutLine(ColumnLetters);
   // The frames come after the row numbers: the left frame's right edge then
   // covers each number's leading blank, and the frame stays unbroken.
   DrawGridFrame(PlayerGridLeft, White);
@@ -42,11 +42,7 @@ void NewGame() {
       if (ComputerGrid(r, c) != Ship) ComputerGrid(r, c) = Empty;
     }
 
-  DrawBox(7, 18, 26, 4);
-  PutAt(19, 8, "[ARROWS] - Move cursor    ");
-  PutAt(20, 8, " [SPACE] - Fire           ");
-  PutAt(21, 8, "   [END] - Restart game   ");
-  PutAt(22, 8, "   [ESC] - Exit           ");
+  DrawLegend(BattleLegend);
 
   GameState = 0;
   LargestAfloat = 4;

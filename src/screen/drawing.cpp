@@ -55,6 +55,22 @@ void DrawBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h) {
   PutGlyph(bottom, right, GlyphBottomRight);
 }
 
+void DrawLegend(const Legend& legend) {
+  DrawBox(LegendBox.x, LegendBox.y, LegendBox.w, LegendBox.h);
+  for (std::size_t i = 0; i < legend.size(); ++i)
+    PutAt(static_cast<std::int16_t>(LegendTextTop + i), LegendTextLeft, legend[i].text);
+}
+
+void DrawBanner(std::string_view words) {
+  constexpr std::string_view blanks = "                            ";
+  static_assert(blanks.size() == LegendBottomWidth);
+  DrawBox(BannerBox.x, BannerBox.y, BannerBox.w, BannerBox.h);
+  PutAt(LegendTextTop, LegendTextLeft, blanks.substr(0, LegendTextWidth));
+  PutAt(BannerWordsRow, LegendTextLeft, words);
+  PutAt(BannerWordsRow + 1, LegendTextLeft, blanks.substr(0, LegendTextWidth));
+  PutAt(LegendBottomRow, LegendBox.x, blanks);
+}
+
 void DrawGridFrame(std::int16_t left, std::int16_t colour) {
   CalmFrame& frame = CalmFrames[left == PlayerGridLeft ? 0 : 1];
   // The top left corner, which nothing else draws on, shows its colour.
@@ -221,9 +237,9 @@ void DrawGrids() {
     WriteRows(ComputerGridLeft, theirs);
   }
 
-  MoveTo(3, 12);
+  MoveTo(HitCountersRow, PlayerHitsCol);
   PutNumber3(static_cast<std::int16_t>(mine.hits));
-  MoveTo(3, 26);
+  MoveTo(HitCountersRow, ComputerHitsCol);
   PutNumber3(static_cast<std::int16_t>(theirs.hits));
 
   // A decided game stays decided until the next game: a player who has lost

@@ -1,9 +1,11 @@
-// Where everything stands on the 40 x 25 screen, and the procedures that draw
-// it and wait.
+// The procedures that draw the 40 x 25 screen and wait; where everything
+// stands on it is in screen_map.h.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "screen/screen_map.h"
 
 // Code-page-437 glyphs.
 constexpr char GlyphMiss = '\xFA';         // middle dot
@@ -17,11 +19,6 @@ constexpr char GlyphTopRight = '\xBB';
 constexpr char GlyphVertical = '\xBA';
 constexpr char GlyphBottomLeft = '\xC8';
 constexpr char GlyphBottomRight = '\xBC';
-
-// Grid cell (row r, column c) on the screen.
-constexpr std::int16_t GridTop = 4;            // screen row = r + GridTop
-constexpr std::int16_t PlayerGridLeft = 8;     // screen column = c + 8
-constexpr std::int16_t ComputerGridLeft = 22;  // screen column = c + 22
 
 // The pause units of a blink and of one step of a shot's flash.
 constexpr std::int16_t BlinkUnits = 5;
@@ -58,6 +55,11 @@ void DrawBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
 // above draws the frame in the colour it has, and `colour` waits.
 void DrawGridFrame(std::int16_t left, std::int16_t colour);
 void DrawGrids();
+// A legend in its box below the grids.
+void DrawLegend(const Legend& legend);
+// The banner of a game over with its words (WinBanner or LossBanner), in
+// place of the legend.
+void DrawBanner(std::string_view words);
 void ShowCursor(std::int16_t x, std::int16_t y);
 void Pause(std::int16_t n);
 

@@ -2,23 +2,24 @@
 
 #include <algorithm>
 
-#include "screen/drawing.h"
+#include "screen/screen_map.h"
 
 namespace {
 
-// The legend's lines, as the placement and the new game write them: 26
-// characters from column 8, the first line (the arrows) on row 19.
-constexpr std::int16_t LegendLeft = 8;
-constexpr std::int16_t LegendRight = LegendLeft + 26 - 1;
-// What the game-over banner's frame encloses: these rows, the legend's
-// columns.
-constexpr std::int16_t BannerTop = 19;
-constexpr std::int16_t BannerBottom = 21;
+constexpr std::int16_t LegendTextRight = LegendTextLeft + LegendTextWidth - 1;
 
 constexpr PointerOutcome Nothing = {KeyNone, 0, 0};
 
-bool OnLegendLine(PointerEvent event, std::int16_t row) {
-  return event.row == row && event.col >= LegendLeft && event.col <= LegendRight;
+bool OnLegendColumns(PointerEvent event) {
+  return event.col >= LegendTextLeft && event.col <= LegendTextRight;
+}
+
+// The key of the legend's line under the pointer; KeyNone off the legend.
+std::int16_t LegendKeyAt(PointerEvent event, const Legend& legend) {
+  const int line = event.row - LegendTextTop;
+  if (!OnLegendColumns(event) || line < 0 || line >= static_cast<int>(legend.size()))
+    return KeyNone;
+  return legend[static_cast<std::size_t>(line)].key;
 }
 
 // The cell (x, y) of the grid whose column 1 is at screen column left + 1;
@@ -58,10 +59,7 @@ PointerOutcome MapPointerInPlacement(PointerEvent event, std::int16_t colLimit,
         }
       }
       if (event.action == PointerAction::Move) return Nothing;
-      if (OnLegendLine(event, 20)) return {KeyEnter, 0, 0};
-      if (OnLegendLine(event, 21)) return {KeySpace, 0, 0};
-      if (OnLegendLine(event, 22)) return {KeyEnd, 0, 0};
-      return Nothing;
+      return {LegendKeyAt(event, PlacementLegend), 0, 0};
     }
     case PointerAction::None:
       break;
@@ -78,13 +76,11 @@ PointerOutcome MapPointerInBattle(PointerEvent event, std::int16_t gameState, st
   if (event.action != PointerAction::Left && event.action != PointerAction::Tap) return Nothing;
   if (onGrid)
     return {event.action == PointerAction::Tap ? TapKey(x, y, atX, atY) : KeySpace, x, y};
+  // The banner, inside its frame, starts another game.
   if (gameState != 0)
-    return event.row >= BannerTop && event.row <= BannerBottom &&
-                   event.col >= LegendLeft && event.col <= LegendRight
+    return event.row > BannerBox.y && event.row <= BannerBox.y + BannerBox.h &&
+                   OnLegendColumns(event)
                ? PointerOutcome{KeyEnd, 0, 0}
                : Nothing;
-  if (OnLegendLine(event, 20)) return {KeySpace, 0, 0};
-  if (OnLegendLine(event, 21)) return {KeyEnd, 0, 0};
-  if (OnLegendLine(event, 22)) return {KeyEsc, 0, 0};
-  return Nothing;
+  return {LegendKeyAt(event, BattleLegend), 0, 0};
 }
