@@ -108,10 +108,16 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS)
 
+# Every test, the sanitizers' and the fuzzer's; then, passed or failed, a
+# look for any process that they left running in the build tree.
 test: build
-	ctest --preset default -j $(JOBS)
-	$(MAKE) --no-print-directory sanitize
-	$(MAKE) --no-print-directory fuzz
+	@tests/support/left_running.sh mark build
+	@status=0; \
+	{ ctest --preset default -j $(JOBS) && \
+	  $(MAKE) --no-print-directory sanitize && \
+	  $(MAKE) --no-print-directory fuzz; } || status=$$?; \
+	tests/support/left_running.sh check build || status=1; \
+	exit $$status
 
 # `make test` of fresh clones of this commit: two at once beside a busy loop
 # on every core, then one on two cores; STRESS_RUNS times (default 1). Long:

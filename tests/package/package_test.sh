@@ -140,9 +140,13 @@ dpkg -i "$deb" "$data_deb" >"$work/install.log" 2>&1 ||
   fail "man -w torvenhald gives '$(man -w torvenhald 2>&1)'"
 
 # The shell in the pane writes down the game's exit status: tmux itself may
-# take its time to collect it.
+# take its time to collect it. A session beside it ends the server within a
+# second of this script, however the script ends (one killed at its time
+# limit runs no trap).
+tm new-session -d -s keep \
+  "$(printf 'tail --pid=%d -f /dev/null; tmux -S %q kill-server' $$ "$SOCKET")"
 tm new-session -d -s game -x 40 -y 25 \
-  "env LANG=C.UTF-8 /usr/games/torvenhald; echo \$? >'$work/status'; sleep 600"
+  "env LANG=C.UTF-8 /usr/games/torvenhald; echo \$? >'$work/status'; tail --pid=$$ -f /dev/null"
 wait_for "[ARROWS] - Move cursor"
 # Esc does nothing while the fleet is placed: End takes a random one.
 keys End

@@ -48,11 +48,15 @@ start_game() {
   [ -x "${PANE_LOG:-}" ] || fail "set PANE_LOG to the path of torvenhald-pane-log"
   [ -n "${LOG_OFFSET_US:-}" ] || log_clock
   rm -f "$WORK/status" "$WORK/stty" "$WORK/go" "$WORK/output" "$WORK/log"
-  # A session of its own keeps the server up while games come and go.
-  tm has-session -t keep 2>/dev/null || tm new-session -d -s keep "sleep 3600"
+  # A session of its own keeps the server up while games come and go. It
+  # outlives this script by a second at most, however the script ends (one
+  # killed at its time limit runs no trap): then it ends the server, with
+  # every game in it, and removes the work directory.
+  tm has-session -t keep 2>/dev/null || tm new-session -d -s keep \
+    "$(printf 'tail --pid=%d -f /dev/null; tmux -S %q kill-server; rm -rf %q' $$ "$SOCKET" "$WORK")"
   tm kill-session -t game 2>/dev/null
   tm new-session -d -s game -x "${size%x*}" -y "${size#*x}" \
-    env "${env[@]}" "$HERE/run_game.sh" "$WORK" "${command[@]}" ||
+    env "${env[@]}" "$HERE/run_game.sh" "$WORK" $$ "${command[@]}" ||
     fail "tmux did not start"
   # Everything written to the pane, byte for byte, into output; and into
   # the log with the time each piece came.
