@@ -30,6 +30,7 @@
 #include "fleet/grids.h"
 #include "frontends/headless/headless_console.h"
 #include "game/battle_loop.h"
+#include "game/new_game.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 

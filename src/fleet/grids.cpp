@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "battle/target_board.h"
-#include "screen/drawing.h"
 
 Grid<std::int16_t> PlayerGrid;
 Grid<std::int16_t> ComputerGrid;
@@ -14,7 +12,7 @@ std::int16_t GameState;
 std::int16_t CursorCol;
 std::int16_t CursorRow;
 
-void EraseRecords() {
+void EraseGridRecords() {
   PlayerGrid = {};
   ComputerGrid = {};
   WorkGrid = {};
@@ -23,9 +21,6 @@ void EraseRecords() {
   GameState = 0;
   CursorCol = 0;
   CursorRow = 0;
-  // Not yet made, as at the start: the computer's first shot makes it.
-  Target = {};
-  for (CalmFrame& frame : CalmFrames) frame = {};
 }
 
 void PlayerGridToWork() {

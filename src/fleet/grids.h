@@ -50,9 +50,9 @@ inline bool OnGrid(int row, int col) {
 // `otherwise` while the one ship of 4 is not counted.
 std::int16_t LongestUncounted(std::int16_t otherwise);
 
-// Every record back to zero, as when the program starts: for the tests and
-// tools that play many games in one run.
-void EraseRecords();
+// The records above back to zero, as when the program starts (the whole
+// program's records: EraseRecords, game/new_game.h).
+void EraseGridRecords();
 
 void PlayerGridToWork();
 void WorkToComputerGrid();

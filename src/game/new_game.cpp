@@ -1,5 +1,6 @@
 #include "game/new_game.h"
 
+#include "battle/target_board.h"
 #include "fleet/grids.h"
 #include "fleet/manual_placement.h"
 #include "fleet/random_placement.h"
@@ -47,4 +48,12 @@ void NewGame() {
   GameState = 0;
   LargestAfloat = 4;
   DrawGrids();
+}
+
+void EraseRecords() {
+  EraseGridRecords();
+  // Not yet made, as at the start: the computer's first shot makes it.
+  Target = {};
+  EraseDrawingRecords();
+  EraseScreenRecords();
 }

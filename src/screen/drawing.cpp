@@ -211,6 +211,14 @@ struct HiddenDrawing {
 };
 static HiddenDrawing LastHidden;
 
+void EraseDrawingRecords() {
+  CalmMode = false;
+  for (CalmFrame& frame : CalmFrames) frame = {};
+  CalmModeAsked = -1;
+  CalmFramesBusy = false;
+  LastHidden = {};
+}
+
 // The computer's grid drawn with its ships hidden, into `theirs`.
 static void DrawHiddenGrid(GridOnScreen& theirs) {
   ReadRows(ComputerGridLeft, theirs);

@@ -32,6 +32,9 @@ extern bool CalmMode;
 // and only calm mode's colours on the frames need to go as it ends.
 void AskCalmMode(bool calm);
 void TakeCalmModeAsked();
+// Calm mode, its frames and what is asked of it, and what the drawing keeps
+// from one call to the next, as when the program starts.
+void EraseDrawingRecords();
 
 // Calm mode's promise: no frame changes colour more than three times in any
 // second, 40 units of Pause at every console's pace. Once a game is over the

@@ -14,6 +14,7 @@
 #include "by_name.h"
 #include "fleet/grids.h"
 #include "frontends/headless/headless_console.h"
+#include "game/new_game.h"
 #include "screen/console.h"
 
 // Every record as at program start, and a blank headless console.
