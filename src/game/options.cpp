@@ -11,11 +11,12 @@
 
 OptionsResult ParseOptions(int argc, const char* const* argv,
                            const std::string& program, bool offersNoMouse,
-                           bool offersScreenReader) {
+                           bool offersScreenReader, bool offersMute) {
   const std::string usageLine =
       "usage: " + program + " [--calm]" + (offersNoMouse ? " [--no-mouse]" : "") +
-      (offersScreenReader ? " [--screen-reader]" : "") + " [--help] [--version]";
-  OptionsResult result{OptionsAction::Play, {false, true, false}, "", program};
+      (offersScreenReader ? " [--screen-reader]" : "") + (offersMute ? " [--mute]" : "") +
+      " [--help] [--version]";
+  OptionsResult result{OptionsAction::Play, {false, true, false, true}, "", program};
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
@@ -30,6 +31,8 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
                ? std::string("  --screen-reader    show the cursor, and write what happens below the\n"
                              "                     board, for a screen reader or a braille display\n")
                : "") +
+          (offersMute ? std::string("  --mute             play without sound (F2 switches it during the game)\n")
+                      : "") +
           "  --help             print this help and exit\n"
           "  --version          print the version and exit\n";
       return result;
@@ -45,6 +48,8 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
       result.options.mouse = false;
     } else if (arg == "--screen-reader" && offersScreenReader) {
       result.options.screenReader = true;
+    } else if (arg == "--mute" && offersMute) {
+      result.options.sound = false;
     } else {
       result.action = OptionsAction::Refuse;
       result.message = program + ": unknown argument '" + std::string(arg) + "'; " + usageLine + "\n";

@@ -10,6 +10,7 @@ struct Options {
   // --screen-reader, where the front end offers it: the cursor shown and the
   // narration written below the board
   bool screenReader;
+  bool sound;  // off with --mute, where the front end offers it
 };
 
 enum class OptionsAction { Play, Help, Version, Refuse };
@@ -21,11 +22,12 @@ struct OptionsResult {
   std::string program;  // for ActOnOptions' own message
 };
 
-// program: the name the front end is installed as; offersNoMouse and
-// offersScreenReader: whether it takes --no-mouse and --screen-reader.
+// program: the name the front end is installed as; offersNoMouse,
+// offersScreenReader and offersMute: whether it takes --no-mouse,
+// --screen-reader and --mute.
 OptionsResult ParseOptions(int argc, const char* const* argv,
                            const std::string& program, bool offersNoMouse,
-                           bool offersScreenReader);
+                           bool offersScreenReader, bool offersMute);
 
 // Prints what the result asks for and returns the exit status, or -1 when
 // the game should start: Help and Version on standard output (0, or 1 with a

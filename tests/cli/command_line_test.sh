@@ -48,6 +48,15 @@ run --calm
 [ "$status" = 2 ] && [ "$err" = "torvenhald: standard input is not a terminal" ] ||
   fail "--calm without a terminal: status $status, stderr '$err'"
 
+# The window game's own option: --mute, and the terminal's are not its own.
+if [ -n "${3:-}" ]; then
+  window_help=$("$3" --help </dev/null 2>/dev/null)
+  grep -q -- "^  --mute " <<<"$window_help" || fail "the window game's --help does not explain --mute"
+  grep -q -- "--no-mouse" <<<"$window_help" && fail "the window game's --help offers --no-mouse"
+  run --help
+  grep -q -- "--mute" <<<"$out" && fail "the terminal game's --help offers --mute"
+fi
+
 # A full disk or a closed pipe: the text never arrived, so no success.
 for game in "$GAME" ${3:+"$3"}; do
   name=$(basename "$game")

@@ -24,6 +24,8 @@ struct OptionsCase {
   std::string message = "";         // exact, or for Help its first line
   bool offersScreenReader = false;
   bool screenReader = false;
+  bool offersMute = false;
+  bool sound = true;
 };
 
 class Arguments : public ::testing::TestWithParam<OptionsCase> {};
@@ -34,13 +36,14 @@ TEST_P(Arguments, AskForWhatTheyName) {
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   const OptionsResult result =
       ParseOptions(static_cast<int>(argv.size()), argv.data(), "torvenhald",
-                   c.offersNoMouse, c.offersScreenReader);
+                   c.offersNoMouse, c.offersScreenReader, c.offersMute);
 
   EXPECT_EQ(result.action, c.action);
   if (c.action == OptionsAction::Play) {
     EXPECT_EQ(result.options.calm, c.calm);
     EXPECT_EQ(result.options.screenReader, c.screenReader);
     EXPECT_EQ(result.options.mouse, c.mouse);
+    EXPECT_EQ(result.options.sound, c.sound);
     EXPECT_EQ(result.message, "");
   } else if (c.action == OptionsAction::Help) {
     EXPECT_EQ(result.message.substr(0, result.message.find('\n')), c.message);
@@ -79,6 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
                     .message = "usage: torvenhald [--calm] [--no-mouse] [--screen-reader] "
                                "[--help] [--version]",
                     .offersScreenReader = true},
+        OptionsCase{.name = "Mute", .args = {"--mute", "--calm"}, .offersNoMouse = false,
+                    .action = OptionsAction::Play, .calm = true, .offersMute = true,
+                    .sound = false},
+        OptionsCase{.name = "MuteRefusedWhereNotOffered", .args = {"--mute"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = Refusal("--mute")},
+        OptionsCase{.name = "HelpWithMute", .args = {"--help"}, .offersNoMouse = false,
+                    .action = OptionsAction::Help,
+                    .message = "usage: torvenhald [--calm] [--mute] [--help] [--version]",
+                    .offersMute = true},
         OptionsCase{.name = "NoMouseRefusedWhereNotOffered",
                     .args = {"--no-mouse"}, .offersNoMouse = false,
                     .action = OptionsAction::Refuse,
@@ -115,8 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HelpText, NamesEveryOptionOnALineOfItsOwn) {
   const char* argv[] = {"torvenhald", "--help"};
-  const std::string text = ParseOptions(2, argv, "torvenhald", true, true).message;
-  for (const char* option : {"--calm", "--no-mouse", "--screen-reader", "--help", "--version"})
+  const std::string text = ParseOptions(2, argv, "torvenhald", true, true, true).message;
+  for (const char* option :
+       {"--calm", "--no-mouse", "--screen-reader", "--mute", "--help", "--version"})
     EXPECT_NE(text.find("\n  " + std::string(option) + " "), std::string::npos)
         << option << " in:\n" << text;
   EXPECT_EQ(text.back(), '\n');
@@ -133,7 +147,7 @@ class Acting : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(Acting, PrintsWhereItBelongsAndGivesTheStatus) {
   const StatusCase& c = GetParam();
-  const OptionsResult result{c.action, {false, true, false},
+  const OptionsResult result{c.action, {false, true, false, true},
                              c.action == OptionsAction::Play ? "" : "text\n", "torvenhald"};
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();

@@ -13,6 +13,10 @@
 //   torvenhald-window-check text SHOT.ppm ROW COL TEXT
 //   torvenhald-window-check connect
 //   torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS
+//   torvenhald-window-check marks SHOT.ppm
+//   torvenhald-window-check heard SOUND.raw CUE|-...
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +30,9 @@
 #include "frontends/pixels/font_table.h"
 #include "frontends/pixels/renderer.h"
 #include "screen/console.h"
+#include "frontends/window/speaker.h"
 #include "screen/drawing.h"
+#include "screen/sound.h"
 #include "x_window.h"
 
 namespace {
@@ -77,7 +83,9 @@ void Usage() {
                "       torvenhald-window-check wait-picture MILLISECONDS\n"
                "       torvenhald-window-check text SHOT.ppm ROW COL TEXT\n"
                "       torvenhald-window-check connect\n"
-               "       torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS\n");
+               "       torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS\n"
+               "       torvenhald-window-check marks SHOT.ppm\n"
+               "       torvenhald-window-check heard SOUND.raw CUE|-...\n");
   std::exit(2);
 }
 
@@ -155,6 +163,163 @@ int Text(const char* shotPath, int row, int col, const std::string& text) {
   return 0;
 }
 
+// The marks on the player's grid: "HITS MISSES".
+int Marks(const char* shotPath) {
+  Image shot;
+  if (!ReadPpm(shotPath, shot)) return 2;
+  int hits = 0, misses = 0;
+  for (int y = 1; y <= 10; ++y)
+    for (int x = 1; x <= 10; ++x) {
+      hits += ShowsGlyph(shot, y + GridTop, x + PlayerGridLeft, static_cast<std::uint8_t>(GlyphHit));
+      misses +=
+          ShowsGlyph(shot, y + GridTop, x + PlayerGridLeft, static_cast<std::uint8_t>(GlyphMiss));
+    }
+  std::printf("%d %d\n", hits, misses);
+  return 0;
+}
+
+// ---- The sound the window played, as SDL's disk driver wrote it: 16-bit
+// samples, one channel, at the window's rate.
+
+constexpr int SoundRate = 48000;
+
+// A stretch of the samples: sounding (one tone, with its frequency) or
+// quiet.
+struct Stretch {
+  bool sounding;
+  long start, length;  // in samples
+  double hertz;
+  long silence;        // quiet: its longest run of zero samples
+};
+
+// A sample below an eighth of the speaker's level is quiet: only the edges
+// of a tone's ramps and silence are. A quiet run of a quarter of a
+// millisecond ends a tone.
+std::vector<Stretch> Stretches(const std::vector<std::int16_t>& samples) {
+  const int quiet = SpeakerLevel / 8;
+  const long minQuiet = SoundRate / 4000;
+  std::vector<Stretch> stretches;
+  long i = 0;
+  const long n = static_cast<long>(samples.size());
+  while (i < n) {
+    long j = i;
+    while (j < n && std::abs(samples[j]) < quiet) ++j;
+    if (j - i >= minQuiet || (j > i && (i == 0 || j == n))) {
+      long silence = 0, zeros = 0;
+      for (long k = i; k < j; ++k) {
+        zeros = samples[k] == 0 ? zeros + 1 : 0;
+        silence = std::max(silence, zeros);
+      }
+      stretches.push_back({false, i, j - i, 0, silence});
+      i = j;
+      continue;
+    }
+    // A tone: up to the next quiet run long enough.
+    long end = i;
+    for (;;) {
+      while (end < n && std::abs(samples[end]) >= quiet) ++end;
+      long q = end;
+      while (q < n && std::abs(samples[q]) < quiet) ++q;
+      if (q == n || q - end >= minQuiet) break;
+      end = q;
+    }
+    // Its frequency from its sign changes, first to last.
+    long first = -1, last = -1, changes = 0;
+    int sign = 0;
+    for (long k = i; k < end; ++k) {
+      if (std::abs(samples[k]) < quiet) continue;
+      const int s = samples[k] > 0 ? 1 : -1;
+      if (sign != 0 && s != sign) {
+        if (first < 0) first = k;
+        last = k;
+        ++changes;
+      }
+      sign = s;
+    }
+    const double hertz =
+        changes >= 2 ? SoundRate * (changes - 1) / (2.0 * static_cast<double>(last - first)) : 0;
+    stretches.push_back({true, i, end - i, hertz, 0});
+    i = end;
+  }
+  return stretches;
+}
+
+// The sound holds the tones of the cues named, in order, and nothing else;
+// a "-" between two cues asks for silence there, every sample zero, of at
+// least a unit of the game's pause. Frequencies within 3 %, lengths within
+// 3 ms of the table's.
+int Heard(const char* soundPath, int count, char** names) {
+  std::ifstream in(soundPath, std::ios::binary);
+  std::vector<std::int16_t> samples;
+  std::int16_t sample = 0;
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+  struct Expected {
+    Tone tone;
+    bool afterSilence;
+    std::string cue;
+  };
+  std::vector<Expected> expected;
+  bool silence = false;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = names[i];
+    if (name == "-") {
+      silence = true;
+      continue;
+    }
+    bool known = false;
+    for (int c = 1; c < CueCount; ++c) {
+      if (name != CueName(static_cast<Cue>(c))) continue;
+      known = true;
+      for (const Tone& tone : CueTones(static_cast<Cue>(c))) {
+        if (tone.hertz == 0) continue;
+        expected.push_back({tone, silence, name});
+        silence = false;
+      }
+    }
+    if (!known) {
+      std::fprintf(stderr, "no cue named %s\n", name.c_str());
+      return 2;
+    }
+  }
+  const std::vector<Stretch> stretches = Stretches(samples);
+  std::size_t next = 0;
+  long silentBefore = 0;
+  const long unit = SoundRate * 25 / 1000;
+  for (const Stretch& s : stretches) {
+    if (!s.sounding) {
+      silentBefore = std::max(silentBefore, s.silence);
+      continue;
+    }
+    const double ms = s.length * 1000.0 / SoundRate;
+    if (next == expected.size()) {
+      std::fprintf(stderr, "a tone of %.0f Hz for %.1f ms more than the cues hold\n", s.hertz, ms);
+      return 1;
+    }
+    const Expected& e = expected[next];
+    const double wantMs = e.tone.units * 25.0;
+    if (std::abs(s.hertz - e.tone.hertz) > 0.03 * e.tone.hertz || std::abs(ms - wantMs) > 3) {
+      std::fprintf(stderr, "tone %zu (of %s): %.1f Hz for %.1f ms, expected %d Hz for %.0f ms\n",
+                   next + 1, e.cue.c_str(), s.hertz, ms, e.tone.hertz, wantMs);
+      return 1;
+    }
+    if (e.afterSilence && silentBefore < unit) {
+      std::fprintf(stderr, "no silence before %s: %.1f ms\n", e.cue.c_str(),
+                   silentBefore * 1000.0 / SoundRate);
+      return 1;
+    }
+    silentBefore = 0;
+    ++next;
+  }
+  if (next < expected.size()) {
+    std::fprintf(stderr, "%zu of %zu tones heard; the next: %d Hz of %s\n", next,
+                 expected.size(), expected[next].tone.hertz, expected[next].cue.c_str());
+    return 1;
+  }
+  std::printf("%zu tones as expected in %.2f s of sound\n", next,
+              static_cast<double>(samples.size()) / SoundRate);
+  return 0;
+}
+
 int Cell(int width, int height, int row, int col) {
   const Viewport v = FitViewport(width, height);
   const int x = v.x + ((col - 1) * 8 + 4) * v.scale;
@@ -184,6 +349,8 @@ int main(int argc, char** argv) {
   if (command == "connect" && argc == 2) return Connect();
   if (command == "hold" && argc == 5)
     return Hold(std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]), std::atoi(argv[4]));
+  if (command == "marks" && argc == 3) return Marks(argv[2]);
+  if (command == "heard" && argc >= 3) return Heard(argv[2], argc - 3, argv + 3);
   if (command == "text" && argc == 6) return Text(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   Usage();
 }

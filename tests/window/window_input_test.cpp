@@ -33,6 +33,7 @@ constexpr Key Plain(std::int16_t code) { return {static_cast<std::uint8_t>(code)
 constexpr KeyMeaning GameKey = KeyMeaning::GameKey;
 constexpr KeyMeaning Nothing = KeyMeaning::Nothing;
 constexpr KeyMeaning FullScreen = KeyMeaning::ToggleFullScreen;
+constexpr KeyMeaning Sound = KeyMeaning::ToggleSound;
 
 INSTANTIATE_TEST_SUITE_P(
     Window, KeysDown,
@@ -60,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{.name = "SpaceIsText", .scancode = SDL_SCANCODE_SPACE, .modifiers = 0, .meaning = Nothing},
         KeyCase{.name = "LetterIsText", .scancode = SDL_SCANCODE_H, .modifiers = KMOD_LSHIFT, .meaning = Nothing},
         KeyCase{.name = "F11", .scancode = SDL_SCANCODE_F11, .modifiers = 0, .meaning = FullScreen},
+        KeyCase{.name = "F2", .scancode = SDL_SCANCODE_F2, .modifiers = 0, .meaning = Sound},
+        KeyCase{.name = "ShiftF2", .scancode = SDL_SCANCODE_F2, .modifiers = KMOD_LSHIFT, .meaning = Sound},
+        KeyCase{.name = "F3IsNothing", .scancode = SDL_SCANCODE_F3, .modifiers = 0, .meaning = Nothing},
         KeyCase{.name = "AltEnter", .scancode = SDL_SCANCODE_RETURN, .modifiers = KMOD_LALT, .meaning = FullScreen},
         KeyCase{.name = "AltKeypadEnter", .scancode = SDL_SCANCODE_KP_ENTER, .modifiers = KMOD_RALT, .meaning = FullScreen}),
     ByName());

@@ -15,7 +15,7 @@ static const char* Program = "torvenhald";
 int PlayFromCommandLine(int argc, const char* const* argv, const FrontEnd& frontEnd) {
   Program = frontEnd.program;
   const OptionsResult result = ParseOptions(argc, argv, frontEnd.program, frontEnd.offersNoMouse,
-                                            frontEnd.offersScreenReader);
+                                            frontEnd.offersScreenReader, frontEnd.offersMute);
   const int status = ActOnOptions(result);
   if (status >= 0) return status;
   CalmMode = result.options.calm;

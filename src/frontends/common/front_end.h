@@ -24,6 +24,7 @@ struct FrontEnd {
   const char* program;  // the name it is installed as, in help, version and messages
   bool offersNoMouse;   // takes --no-mouse
   bool offersScreenReader;  // takes --screen-reader
+  bool offersMute;          // takes --mute
   // What the console itself takes from the options, before the game opens
   // it; null where it takes nothing.
   void (*takeOptions)(const Options& options);

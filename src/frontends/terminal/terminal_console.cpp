@@ -643,7 +643,7 @@ void NarrateSinceLast() {
 
 }  // namespace
 
-const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, TakeOptions};
+const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions};
 
 void SetTextScreen() {
   std::setlocale(LC_ALL, "");

@@ -162,7 +162,7 @@ void Narrate() {
 
 // ---- The page's start and the console operations ---------------------------------
 
-const FrontEnd PageFrontEnd = {"torvenhald", false, false, nullptr};
+const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr};
 
 EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
 

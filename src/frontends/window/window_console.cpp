@@ -24,6 +24,7 @@
 #include "frontends/pixels/renderer.h"
 #include "frontends/window/window_console.h"
 #include "frontends/window/window_input.h"
+#include "frontends/window/window_sound.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
 #include "screen/screen_changes.h"
@@ -232,6 +233,8 @@ void HandleEvent(const SDL_Event& event) {
         QueueKey(Win.queue, meaning.key, event.key.timestamp, Win.textArrival);
       else if (meaning.meaning == KeyMeaning::ToggleFullScreen && !repeat)
         ToggleFullScreen();
+      else if (meaning.meaning == KeyMeaning::ToggleSound && !repeat)
+        ToggleSound();
       return;
     }
     case SDL_TEXTINPUT: {
@@ -278,9 +281,11 @@ void RunWindowUntil(Clock::time_point until) {
   }
 }
 
+void TakeWindowOptions(const Options& options) { StartSound(options.sound); }
+
 }  // namespace
 
-const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, nullptr};
+const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions};
 
 void SetTextScreen() {
   BlockQuitSignals();
@@ -307,11 +312,20 @@ void SetTextScreen() {
   Win.shown.stale = true;
 }
 
+// A cue starts once the screen it goes with is shown.
 std::string PollKey() {
   RunWindowUntil(Clock::now());
-  return TakeInput(Win.queue);
+  SoundAt(0);
+  std::string key = TakeInput(Win.queue);
+  NoteInputForSound(KeyCodeOf(key), Pointer);
+  return key;
 }
 
-void WaitUnits(std::int16_t n) { RunWindowUntil(Clock::now() + n * PauseUnit); }
+void WaitUnits(std::int16_t n) {
+  const Clock::time_point until = Clock::now() + n * PauseUnit;
+  RunWindowUntil(Clock::now());
+  SoundAt(n);
+  RunWindowUntil(until);
+}
 
 void EndProgram() { CloseWindow(); }

@@ -16,6 +16,9 @@ KeyPress MeaningOfKeyDown(SDL_Scancode scancode, std::uint16_t modifiers) {
   // Num Lock on, the keypad types digits, which come as text.
   const bool keypadMoves = (modifiers & KMOD_NUM) == 0;
   if (scancode == SDL_SCANCODE_F11) return {KeyMeaning::ToggleFullScreen, {0, false}};
+  // F2 switched the sound of many of the machine's games; this game reads
+  // no function key.
+  if (scancode == SDL_SCANCODE_F2) return {KeyMeaning::ToggleSound, {0, false}};
   if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) {
     if (alt) return {KeyMeaning::ToggleFullScreen, {0, false}};
     // Ctrl+Enter is a line feed on the machine, nothing the game knows.

@@ -12,7 +12,7 @@
 #include "frontends/pixels/renderer.h"
 #include "screen/input_queue.h"
 
-enum class KeyMeaning : std::uint8_t { Nothing, GameKey, ToggleFullScreen };
+enum class KeyMeaning : std::uint8_t { Nothing, GameKey, ToggleFullScreen, ToggleSound };
 
 struct KeyPress {
   KeyMeaning meaning;

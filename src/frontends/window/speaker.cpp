@@ -1,0 +1,25 @@
+#include "frontends/window/speaker.h"
+
+#include <algorithm>
+
+std::vector<std::int16_t> SpeakerSamples(std::span<const Tone> tones, int rate,
+                                         int unitMicroseconds) {
+  std::vector<std::int16_t> samples;
+  const long long ramp = std::max(1LL, static_cast<long long>(rate) * SpeakerRampMicroseconds / 1000000);
+  for (const Tone& tone : tones) {
+    const long long count = static_cast<long long>(rate) * tone.units * unitMicroseconds / 1000000;
+    if (tone.hertz <= 0) {
+      samples.insert(samples.end(), static_cast<std::size_t>(count), 0);
+      continue;
+    }
+    for (long long i = 0; i < count; ++i) {
+      // Which half of its period the sample falls in, counted in whole
+      // numbers so that no period drifts.
+      const bool high = (2 * i * tone.hertz / rate) % 2 == 0;
+      const long long edge = std::min({i, count - 1 - i, ramp});
+      const long long level = SpeakerLevel * edge / ramp;
+      samples.push_back(static_cast<std::int16_t>(high ? level : -level));
+    }
+  }
+  return samples;
+}

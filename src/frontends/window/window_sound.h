@@ -1,0 +1,18 @@
+// The window's sound: the cues of the sound table played through SDL's
+// audio, from the console's waits and polls.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/console.h"
+
+// Sound on (the default) or off (--mute); nothing is opened yet.
+void StartSound(bool on);
+// At each wait (the units it is to wait) and each poll (0), once the
+// screen is shown: starts the cue that the moment has, and gives the audio
+// device back once everything has played.
+void SoundAt(std::int16_t units);
+// The input the game has just taken, for the sound table.
+void NoteInputForSound(std::int16_t key, PointerEvent pointer);
+// F2: sound off at once, or on from the next cue.
+void ToggleSound();

@@ -1,0 +1,111 @@
+#!/bin/bash
+# The window's sound, as SDL's disk driver writes it into a pipe that the
+# test reads into a file of the build tree:
+#   shots      a random fleet, then shots until the player has missed and
+#              hit: the file holds each cue's tones, in order, with silence
+#              between the shots;
+#   mute       with --mute nothing, until F2 turns the sound on;
+#   toggle     F2 turns it off (a shot then is silent) and on again;
+#   no-driver  with no audio driver to be had the game plays, closes with
+#              status 0, and says so in one line on standard error.
+source "$(dirname "$0")/lib.sh"
+CASE=${3:?usage: $0 game check shots|mute|toggle|no-driver}
+
+start_display
+
+if [ "$CASE" = no-driver ]; then
+  SDL_AUDIODRIVER=none start_window_game
+  wait_shows placement
+  window_keys End
+  wait_shows battle
+  said() { [ -s "$WORK/stderr" ]; }
+  wait_until "the line on standard error" said
+  close_window
+  wait_status 0
+  [ "$(wc -l <"$WORK/stderr")" = 1 ] || fail "not one line on standard error"
+  grep -q '^torvenhald-sdl: playing without sound: ' "$WORK/stderr" || fail "no word of the sound"
+  exit 0
+fi
+
+# The pipe is held open for writing by the test too, so that the reader
+# sees no end while the game closes its device between cues.
+SOUND_DIR=$(mktemp -d "$(dirname "$CHECK")/sound.XXXXXX")
+mkfifo "$SOUND_DIR/pipe"
+exec 3<>"$SOUND_DIR/pipe"
+cat <&3 >"$SOUND_DIR/sound.raw" &
+READER=$!
+eval "$(declare -f cleanup | sed '1s/^cleanup/window_cleanup/')"
+cleanup() {
+  kill "$READER" 2>/dev/null
+  wait "$READER" 2>/dev/null
+  exec 3>&-
+  rm -rf "$SOUND_DIR"
+  window_cleanup
+}
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$SOUND_DIR/pipe"
+
+heard() { "$CHECK" heard "$SOUND_DIR/sound.raw" "$@" >"$WORK/check.log" 2>&1; }
+# wait_heard CUE|-...: the file holds just these cues.
+wait_heard() { wait_until "the sound of $*" heard "$@"; }
+
+player_marks() { shoot && "$CHECK" marks "$WORK/shot.ppm"; }
+cursor_at() { shoot && "$CHECK" text "$WORK/shot.ppm" "$1" "$2" $'\xb1'; }
+
+# fire X Y: a click on cell (X, Y) of the computer's grid, and the waits
+# for its mark, then for the cursor there again, once both sides' shots are
+# over; CUES then holds the cues they should have sounded, and SHOT hit or
+# miss. The computer fires after each miss of the player's, so its marks
+# tell a miss from a hit.
+fire() {
+  local row=$(($2 + 4)) col=$(($1 + 22)) hits0 misses0 hits1 misses1
+  read -r hits0 misses0 < <(player_marks)
+  click_cell "$row" "$col"
+  wait_until "the shot's mark at row $row, column $col" marked "$row" "$col"
+  wait_until "the cursor at row $row, column $col after the shots" cursor_at "$row" "$col"
+  read -r hits1 misses1 < <(player_marks)
+  if [ "$hits1" = "$hits0" ] && [ "$misses1" = "$misses0" ]; then
+    SHOT=hit CUES=(PlayerHit)
+    return
+  fi
+  SHOT=miss CUES=(PlayerMiss)
+  for ((i = hits0; i < hits1; i++)); do CUES+=(ComputerHit); done
+  for ((i = misses0; i < misses1; i++)); do CUES+=(ComputerMiss); done
+}
+
+case $CASE in
+  shots)
+    start_window_battle
+    expected=(RandomFleet)
+    wait_heard "${expected[@]}"
+    missed='' hit=''
+    for x in 1 2 3 4 5 6 7 8 9 10; do
+      for y in 1 3 5 7 9; do
+        fire "$x" "$y"
+        expected+=(- "${CUES[@]}")
+        wait_heard "${expected[@]}"
+        [ "$SHOT" = hit ] && hit=1 || missed=1
+        [ -n "$hit" ] && [ -n "$missed" ] && break 2
+      done
+    done
+    [ -n "$hit" ] && [ -n "$missed" ] || fail "no hit and miss in fifty shots"
+    ;;
+  mute)
+    start_window_battle --mute
+    fire 1 1
+    window_keys F2
+    fire 3 3
+    wait_heard "${CUES[@]}"
+    ;;
+  toggle)
+    start_window_battle
+    wait_heard RandomFleet
+    window_keys F2
+    fire 1 1
+    window_keys F2
+    fire 3 3
+    wait_heard RandomFleet - "${CUES[@]}"
+    ;;
+  *) fail "unknown case $CASE" ;;
+esac
+close_window
+wait_status 0
