@@ -5,6 +5,7 @@
 
 #include "screen/drawing.h"
 #include "screen/pointer_actions.h"
+#include "screen/screen_map.h"
 
 namespace {
 
@@ -36,25 +37,24 @@ constexpr std::string_view CueNames[CueCount] = {
 // What the screen shows the game to be doing, by its legend and banner.
 enum Stage : std::uint8_t { Unknown, Placement, Battle, Won, Lost };
 
-constexpr std::int16_t LegendLeft = 8;
-constexpr std::int16_t BannerRow = 20;
-constexpr std::string_view PlacementLine = " [SPACE] - Set ship       ";
-constexpr std::string_view BattleLine = " [SPACE] - Fire           ";
-constexpr std::string_view WonBanner = "         YOU  WIN!        ";
-constexpr std::string_view LostBanner = "         YOU LOSS!        ";
+// Each legend's Space line, which tells the placement from the battle.
+constexpr int PlacementSpaceLine = 2;
+constexpr int BattleSpaceLine = 1;
 
 bool ShowsAt(const ScreenModel& screen, int row, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (screen.cells[row - 1][LegendLeft - 1 + i].glyph != static_cast<std::uint8_t>(text[i]))
+    if (screen.cells[row - 1][LegendTextLeft - 1 + i].glyph != static_cast<std::uint8_t>(text[i]))
       return false;
   return true;
 }
 
 Stage StageOf(const ScreenModel& screen) {
-  if (ShowsAt(screen, BannerRow, WonBanner)) return Won;
-  if (ShowsAt(screen, BannerRow, LostBanner)) return Lost;
-  if (ShowsAt(screen, 21, PlacementLine)) return Placement;
-  if (ShowsAt(screen, 20, BattleLine)) return Battle;
+  if (ShowsAt(screen, BannerWordsRow, WinBanner)) return Won;
+  if (ShowsAt(screen, BannerWordsRow, LossBanner)) return Lost;
+  if (ShowsAt(screen, LegendTextTop + PlacementSpaceLine, PlacementLegend[PlacementSpaceLine].text))
+    return Placement;
+  if (ShowsAt(screen, LegendTextTop + BattleSpaceLine, BattleLegend[BattleSpaceLine].text))
+    return Battle;
   return Unknown;
 }
 
