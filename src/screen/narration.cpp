@@ -8,21 +8,26 @@
 
 namespace {
 
-// The lines by which the screen shows what the game is doing: the Space line
-// of each legend, and the banner's words, 26 characters from column 8.
+// Where the screen shows what the narration reads: the legend's box, whose
+// middle line holds the banner once the game is over, and the hit counters
+// on the player's fleet and on the computer's.
 constexpr std::int16_t LegendLeft = 8;
 constexpr std::int16_t LegendWidth = 26;
-constexpr std::string_view PlacementLine = " [SPACE] - Set ship       ";
-constexpr std::string_view BattleLine = " [SPACE] - Fire           ";
+constexpr std::int16_t LegendTop = 19;
+constexpr std::int16_t LegendBottom = 22;
 constexpr std::string_view Banners[] = {"         YOU  WIN!        ",
                                         "         YOU LOSS!        "};
 constexpr std::int16_t BannerRow = 20;
 // The banner's first letter, where a reader is put once the game is over.
 constexpr std::int16_t BannerWordsCol = 17;
-// The hit counters: on the player's fleet and on the computer's.
 constexpr std::int16_t CountersRow = 3;
 constexpr std::int16_t PlayerCounterCol = 12;
 constexpr std::int16_t ComputerCounterCol = 26;
+
+constexpr auto Shade = static_cast<std::uint8_t>(GlyphShade);
+constexpr auto MissMark = static_cast<std::uint8_t>(GlyphMiss);
+constexpr auto HitMark = static_cast<std::uint8_t>(GlyphHit);
+constexpr auto ShipMark = static_cast<std::uint8_t>(GlyphShip);
 
 std::string TextAt(const ScreenModel& screen, int row, int col, int width) {
   std::string text;
@@ -53,12 +58,33 @@ std::string BannerOf(const ScreenModel& screen) {
   return "";
 }
 
-Stage StageOf(const ScreenModel& screen) {
-  if (!BannerOf(screen).empty()) return Stage::Over;
-  if (TextAt(screen, 21, LegendLeft, LegendWidth) == PlacementLine) return Stage::Placement;
-  if (TextAt(screen, 20, LegendLeft, LegendWidth) == BattleLine) return Stage::Battle;
-  return Stage::Unknown;
+Stage StageOf(const Moment& moment) {
+  if (moment.placing) return Stage::Placement;
+  return moment.gameState != 0 ? Stage::Over : Stage::Battle;
 }
+
+bool Fighting(Stage stage) { return stage == Stage::Battle || stage == Stage::Over; }
+
+std::uint8_t GlyphAt(const ScreenModel& screen, std::int16_t left, int x, int y) {
+  return screen.cells[y + GridTop - 1][x + left - 1].glyph;
+}
+
+// The grid as the screen shows it now, a cell under the shade as before.
+void See(SeenGrid& seen, const ScreenModel& screen, std::int16_t left) {
+  for (int y = 1; y <= 10; ++y)
+    for (int x = 1; x <= 10; ++x) {
+      const std::uint8_t glyph = GlyphAt(screen, left, x, y);
+      if (glyph != Shade) seen.cells[y - 1][x - 1] = glyph;
+    }
+}
+
+SeenGrid Blank() {
+  SeenGrid grid;
+  for (auto& row : grid.cells) std::fill(row, row + 10, static_cast<std::uint8_t>(' '));
+  return grid;
+}
+
+bool IsMark(std::uint8_t glyph) { return glyph == MissMark || glyph == HitMark; }
 
 // The ship being placed, from the shaded cells of the player's grid: seen
 // only in the first half of its blink.
@@ -67,7 +93,7 @@ Preview PreviewOf(const ScreenModel& screen) {
   for (std::int16_t y = 1; y <= 10; ++y)
     for (std::int16_t x = 1; x <= 10; ++x) {
       const ScreenCell& cell = screen.cells[y + GridTop - 1][x + PlayerGridLeft - 1];
-      if (cell.glyph != static_cast<std::uint8_t>(GlyphShade)) continue;
+      if (cell.glyph != Shade) continue;
       if (preview.length == 0) {
         preview.x = x;
         preview.y = y;
@@ -86,35 +112,50 @@ int ShipCells(const Grid<std::int16_t>& grid) {
   return count;
 }
 
-// What the screen shows of a cell of the computer's grid while its ships
-// are hidden.
-std::string_view ShownAs(std::int16_t code) {
-  if (code == Miss) return "miss";
-  if (code == Hit) return "hit";
+int Count(const SeenGrid& grid, std::uint8_t glyph) {
+  int count = 0;
+  for (const auto& row : grid.cells) count += static_cast<int>(std::count(row, row + 10, glyph));
+  return count;
+}
+
+// What a cell of the computer's grid shows: its ships only once revealed.
+std::string_view ComputerCellWord(std::uint8_t glyph) {
+  if (glyph == MissMark) return "miss";
+  if (glyph == HitMark) return "hit";
+  if (glyph == ShipMark) return "ship";
   return "not shot";
 }
 
+std::string_view PlayerCellWord(std::uint8_t glyph) {
+  if (glyph == MissMark) return "miss";
+  if (glyph == HitMark) return "hit";
+  if (glyph == ShipMark) return "ship";
+  return "empty";
+}
+
+std::string ShipSpan(std::int16_t x, std::int16_t y, int length, bool across) {
+  if (length == 1) return CellName(x, y);
+  const auto last = static_cast<std::int16_t>(length - 1);
+  return std::string(across ? "across, " : "down, ") + CellName(x, y) + " to " +
+         (across ? CellName(static_cast<std::int16_t>(x + last), y)
+                 : CellName(x, static_cast<std::int16_t>(y + last)));
+}
+
 std::string PreviewSentence(const Preview& preview) {
-  std::string sentence = "Ship of " + std::to_string(preview.length) + ", ";
-  if (preview.length == 1) {
-    sentence += CellName(preview.x, preview.y);
-  } else {
-    const auto last = static_cast<std::int16_t>(preview.length - 1);
-    sentence += preview.across ? "across, " : "down, ";
-    sentence += CellName(preview.x, preview.y) + " to " +
-                (preview.across ? CellName(static_cast<std::int16_t>(preview.x + last), preview.y)
-                                : CellName(preview.x, static_cast<std::int16_t>(preview.y + last)));
-  }
-  return sentence + (preview.fits ? ": fits." : ": does not fit.");
+  return "Ship of " + std::to_string(preview.length) + ", " +
+         ShipSpan(preview.x, preview.y, preview.length, preview.across) +
+         (preview.fits ? ": fits." : ": does not fit.");
 }
 
-std::string CursorSentence(const Moment& moment) {
-  return CellName(moment.cursorCol, moment.cursorRow) + ", " +
-         std::string(ShownAs(moment.computer.cells[moment.cursorRow - 1][moment.cursorCol - 1])) + ".";
+std::string CursorSentence(const Narration& narration, std::int16_t x, std::int16_t y) {
+  return CellName(x, y) + ", " +
+         std::string(ComputerCellWord(narration.computer.cells[y - 1][x - 1])) + ".";
 }
 
+// The counters as the screen shows them: the one above the computer's grid
+// counts the player's hits, the one above the player's the computer's.
 std::string CountersSentence(const ScreenModel& screen) {
-  return "Hits: you " + Words(TextAt(screen, CountersRow, ComputerCounterCol, 3)) +
+  return "Hits scored: you " + Words(TextAt(screen, CountersRow, ComputerCounterCol, 3)) +
          ", the computer " + Words(TextAt(screen, CountersRow, PlayerCounterCol, 3)) + ".";
 }
 
@@ -122,33 +163,224 @@ bool IsMove(std::int16_t key) {
   return key == KeyUp || key == KeyDown || key == KeyLeft || key == KeyRight;
 }
 
-// The shots that have landed since the last moment: the player's on the
-// computer's grid, then the computer's on the player's. Each shot has a wait
-// of its own after its mark, so a moment shows at most one of them.
-void TellShots(Narration& narration, const Moment& moment, std::vector<std::string>& said) {
-  const auto tell = [&](const Grid<std::int16_t>& before, const Grid<std::int16_t>& now,
-                        std::string_view who) {
+bool IsLook(std::int16_t key) {
+  return key == KeyLookRow || key == KeyLookColumn || key == KeyLookFleet ||
+         key == KeyLookSummary || key == KeyLookLegend;
+}
+
+// ---- Ships as the screen shows them -------------------------------------
+
+// A ship on a grid: its first cell, length, direction, and how many of its
+// cells show a hit.
+struct SeenShip {
+  std::int16_t x, y;
+  int length;
+  bool across;
+  int hits;
+};
+
+// The ships a grid shows: runs of ship and hit cells, which never touch one
+// another; longest first, then row by row.
+std::vector<SeenShip> ShipsOf(const SeenGrid& grid) {
+  const auto isShip = [&](int x, int y) {
+    if (x > 10 || y > 10) return false;
+    const std::uint8_t glyph = grid.cells[y - 1][x - 1];
+    return glyph == ShipMark || glyph == HitMark;
+  };
+  bool taken[10][10] = {};
+  std::vector<SeenShip> ships;
+  for (std::int16_t y = 1; y <= 10; ++y)
+    for (std::int16_t x = 1; x <= 10; ++x) {
+      if (taken[y - 1][x - 1] || !isShip(x, y)) continue;
+      SeenShip ship{x, y, 0, isShip(x + 1, y), 0};
+      for (int i = 0; ship.across ? isShip(x + i, y) : isShip(x, y + i); ++i) {
+        const int cx = ship.across ? x + i : x, cy = ship.across ? y : y + i;
+        taken[cy - 1][cx - 1] = true;
+        ++ship.length;
+        ship.hits += grid.cells[cy - 1][cx - 1] == HitMark;
+      }
+      ships.push_back(ship);
+    }
+  std::stable_sort(ships.begin(), ships.end(),
+                   [](const SeenShip& a, const SeenShip& b) { return a.length > b.length; });
+  return ships;
+}
+
+// Each ship briefly: its length, first cell and direction.
+std::string BriefShips(const std::vector<SeenShip>& ships) {
+  std::string text;
+  for (const SeenShip& ship : ships) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(ship.length) +
+            (ship.length == 1 ? " at " : ship.across ? " across from " : " down from ") +
+            CellName(ship.x, ship.y);
+  }
+  return text;
+}
+
+std::string RandomFleetSentence(const SeenGrid& player) {
+  return "Your fleet: " + BriefShips(ShipsOf(player)) + ".";
+}
+
+// After a loss the computer's ships still afloat show, whole.
+void TellShipsAfloat(const SeenGrid& computer, std::vector<std::string>& said) {
+  std::vector<SeenShip> afloat = ShipsOf(computer);
+  std::erase_if(afloat, [](const SeenShip& ship) { return ship.hits == ship.length; });
+  if (!afloat.empty()) said.push_back("The computer's ships afloat: " + BriefShips(afloat) + ".");
+}
+
+// ---- Looking again ------------------------------------------------------
+
+// Runs of cells as a reader says them: "A", "A, B", "A to C".
+std::string Runs(const std::vector<int>& indices, bool letters) {
+  const auto name = [&](int i) {
+    return letters ? std::string(1, static_cast<char>('A' + i - 1)) : std::to_string(i);
+  };
+  std::string text;
+  for (std::size_t i = 0; i < indices.size();) {
+    std::size_t j = i;
+    while (j + 1 < indices.size() && indices[j + 1] == indices[j] + 1) ++j;
+    if (!text.empty()) text += ", ";
+    text += name(indices[i]);
+    if (j == i + 1) text += ", " + name(indices[j]);
+    if (j > i + 1) text += " to " + name(indices[j]);
+    i = j + 1;
+  }
+  return text;
+}
+
+// A row (across) or a column of a grid, its cells grouped by what they show.
+std::string LineSentence(const SeenGrid& grid, bool computers, bool row, int index) {
+  constexpr std::string_view Kinds[] = {"hit", "miss", "ship", "not shot", "empty"};
+  std::string text = row ? "Row " + std::to_string(index)
+                          : std::string("Column ") + static_cast<char>('A' + index - 1);
+  text += computers ? " of the computer's grid: " : " of your grid: ";
+  bool first = true;
+  for (const std::string_view kind : Kinds) {
+    std::vector<int> cells;
+    for (int i = 1; i <= 10; ++i) {
+      const std::uint8_t glyph = row ? grid.cells[index - 1][i - 1] : grid.cells[i - 1][index - 1];
+      if ((computers ? ComputerCellWord(glyph) : PlayerCellWord(glyph)) == kind) cells.push_back(i);
+    }
+    if (cells.empty()) continue;
+    text += (first ? "" : "; ") + std::string(kind) + " " + Runs(cells, row);
+    first = false;
+  }
+  return text + ".";
+}
+
+void TellFleet(const Narration& narration, Stage stage, std::vector<std::string>& said) {
+  const std::vector<SeenShip> ships = ShipsOf(narration.player);
+  if (stage == Stage::Placement) {
+    said.push_back(ships.empty() ? "Your fleet: no ship set yet."
+                                 : "Your fleet: " + std::to_string(ships.size()) +
+                                       (ships.size() == 1 ? " ship set." : " ships set."));
+  } else {
+    const auto sunk = std::count_if(ships.begin(), ships.end(), [](const SeenShip& ship) {
+      return ship.hits == ship.length;
+    });
+    said.push_back("Your fleet: " + std::to_string(ships.size()) + " ships, " +
+                   std::to_string(sunk) + " sunk.");
+  }
+  for (const SeenShip& ship : ships) {
+    std::string sentence = "Your ship of " + std::to_string(ship.length) + ", " +
+                           ShipSpan(ship.x, ship.y, ship.length, ship.across);
+    if (stage == Stage::Placement)
+      sentence += ".";
+    else if (ship.hits == 0)
+      sentence += ": not hit.";
+    else if (ship.hits == ship.length)
+      sentence += ": sunk.";
+    else
+      sentence += ": " + std::to_string(ship.hits) + " of " + std::to_string(ship.length) + " hit.";
+    said.push_back(sentence);
+  }
+  if (stage == Stage::Over) TellShipsAfloat(narration.computer, said);
+}
+
+std::string ShotsSentence(std::string_view who, const SeenGrid& shotAt) {
+  const int hits = Count(shotAt, HitMark), misses = Count(shotAt, MissMark);
+  return std::string(who) + std::to_string(hits + misses) + "; hits " + std::to_string(hits) +
+         ", misses " + std::to_string(misses) + ".";
+}
+
+void TellSummary(const Narration& narration, const ScreenModel& screen,
+                 std::vector<std::string>& said) {
+  said.push_back(ShotsSentence("Your shots: ", narration.computer));
+  said.push_back(ShotsSentence("The computer's shots: ", narration.player));
+  said.push_back(CountersSentence(screen));
+}
+
+// The legend's box line by line, "[KEY] - what it does" read as "Key: what
+// it does."; then the keys that look again.
+void TellLegend(const ScreenModel& screen, std::vector<std::string>& said) {
+  for (int row = LegendTop; row <= LegendBottom; ++row) {
+    std::string line = Words(TextAt(screen, row, LegendLeft, LegendWidth));
+    if (line.empty()) continue;
+    const std::size_t close = line.find("] - ");
+    if (line.front() == '[' && close != std::string::npos) {
+      std::string key = line.substr(1, close - 1);
+      std::transform(key.begin() + 1, key.end(), key.begin() + 1,
+                     [](char c) { return static_cast<char>(c - 'A' + 'a'); });
+      line = key + ": " + line.substr(close + 4) + ".";
+    }
+    said.push_back(line);
+  }
+  said.push_back("Look again: r row, c column, f fleet, s summary, l legend.");
+}
+
+void TellLook(const Narration& narration, const Moment& moment, Stage stage,
+              std::vector<std::string>& said) {
+  const bool placing = stage == Stage::Placement;
+  // In the placement the row and the column are the player's, through the
+  // ship being placed.
+  const SeenGrid& grid = placing ? narration.player : narration.computer;
+  const int x = placing ? std::max<int>(narration.told.x, 1) : moment.cursorCol;
+  const int y = placing ? std::max<int>(narration.told.y, 1) : moment.cursorRow;
+  switch (narration.key) {
+    case KeyLookRow: said.push_back(LineSentence(grid, !placing, true, y)); break;
+    case KeyLookColumn: said.push_back(LineSentence(grid, !placing, false, x)); break;
+    case KeyLookFleet: TellFleet(narration, stage, said); break;
+    case KeyLookSummary: TellSummary(narration, moment.screen, said); break;
+    default: TellLegend(moment.screen, said); break;
+  }
+}
+
+// ---- The moments ----------------------------------------------------------
+
+// The marks drawn since the last moment: the player's shots on the
+// computer's grid, then the computer's on the player's. Each shot waits
+// after its mark is drawn, so a moment shows at most one of each.
+void TellShots(Narration& narration, const ScreenModel& screen, std::vector<std::string>& said) {
+  const auto tell = [&](SeenGrid& seen, std::int16_t left, std::string_view who) {
     bool any = false;
     for (std::int16_t y = 1; y <= 10; ++y)
       for (std::int16_t x = 1; x <= 10; ++x) {
-        const std::int16_t code = now.cells[y - 1][x - 1];
-        if ((code != Miss && code != Hit) || before.cells[y - 1][x - 1] == code) continue;
-        said.push_back(std::string(who) + CellName(x, y) + ": " + std::string(ShownAs(code)) +
-                       ".");
-        any = true;
+        const std::uint8_t glyph = GlyphAt(screen, left, x, y);
+        std::uint8_t& before = seen.cells[y - 1][x - 1];
+        if (glyph == Shade) continue;
+        if (IsMark(glyph) && glyph != before) {
+          said.push_back(std::string(who) + CellName(x, y) +
+                         (glyph == HitMark ? ": hit." : ": miss."));
+          any = true;
+        }
+        before = glyph;
       }
     return any;
   };
-  if (tell(narration.computer, moment.computer, "You fire at "))
-    narration.playerShot = narration.shotsUntold = true;
-  if (tell(narration.player, moment.player, "The computer fires at ")) narration.shotsUntold = true;
+  if (tell(narration.computer, ComputerGridLeft, "You fire at ")) narration.shotsUntold = true;
+  if (tell(narration.player, PlayerGridLeft, "The computer fires at "))
+    narration.shotsUntold = narration.computerFired = true;
 }
 
-// A Space that found no new mark: the cell had been shot before.
-void TellShotAgain(Narration& narration, const Moment& moment, std::vector<std::string>& said) {
-  if (narration.keyPending && narration.key == KeySpace && !narration.playerShot)
-    said.push_back("You fire at " + CellName(moment.cursorCol, moment.cursorRow) +
-                   ": already shot.");
+// The first moment after a Space: a cell that already shows a mark was shot
+// before, and nothing will change; any other is being shot, and its mark
+// will be told when it is drawn.
+void TellShotAgain(const Narration& narration, const Moment& moment,
+                   std::vector<std::string>& said) {
+  const std::int16_t x = moment.cursorCol, y = moment.cursorRow;
+  if (IsMark(narration.computer.cells[y - 1][x - 1]))
+    said.push_back("You fire at " + CellName(x, y) + ": already shot.");
 }
 
 void TellCounters(Narration& narration, const Moment& moment, std::vector<std::string>& said) {
@@ -158,39 +390,37 @@ void TellCounters(Narration& narration, const Moment& moment, std::vector<std::s
 }
 
 void TellCursor(Narration& narration, const Moment& moment, std::vector<std::string>& said) {
-  said.push_back(CursorSentence(moment));
-  narration.cursorCol = moment.cursorCol;
-  narration.cursorRow = moment.cursorRow;
+  said.push_back(CursorSentence(narration, moment.cursorCol, moment.cursorRow));
 }
 
 // The close of an input's answer: the input is answered.
-void Answered(Narration& narration) {
-  narration.keyPending = false;
-  narration.playerShot = false;
-}
+void Answered(Narration& narration) { narration.keyPending = false; }
 
 // A new stage: what the player is now asked to do.
 void TellStage(Narration& narration, const Moment& moment, Stage stage,
                std::vector<std::string>& said) {
   if (stage == Stage::Placement) {
-    said.push_back("New game. Place your fleet.");
-    narration.player = moment.player;
+    said.push_back("New game: place your fleet.");
+    narration.player = narration.computer = Blank();
+    narration.playerShips = ShipCells(moment.player);
     narration.told = {};
-    narration.shotsUntold = false;
+    narration.shotsUntold = narration.computerFired = false;
     narration.banner.clear();
     Answered(narration);
     return;
   }
-  if (narration.stage == Stage::Unknown) {
-    narration.cursorCol = moment.cursorCol;
-    narration.cursorRow = moment.cursorRow;
-  }
+  if (Fighting(narration.stage)) return;
+  // A first look, or a battle after the placement: the grids as they stand.
+  See(narration.player, moment.screen, PlayerGridLeft);
+  See(narration.computer, moment.screen, ComputerGridLeft);
   if (stage == Stage::Battle && narration.stage == Stage::Placement) {
-    const int set = ShipCells(moment.player) - ShipCells(narration.player);
-    if (narration.keyPending && narration.key == KeyEnd)
+    const int set = ShipCells(moment.player) - narration.playerShips;
+    if (narration.keyPending && narration.key == KeyEnd) {
       said.push_back("Random fleet taken.");
-    else if (set > 0)
+      said.push_back(RandomFleetSentence(narration.player));
+    } else if (set > 0) {
       said.push_back("Ship of " + std::to_string(set) + " set.");
+    }
     said.push_back("Battle: fire at the computer's grid.");
     TellCursor(narration, moment, said);
     Answered(narration);
@@ -200,11 +430,14 @@ void TellStage(Narration& narration, const Moment& moment, Stage stage,
 // The first half of a blink in the placement: the ship shows under the
 // cursor.
 void TellPlacement(Narration& narration, const Moment& moment, std::vector<std::string>& said) {
+  See(narration.player, moment.screen, PlayerGridLeft);
   const Preview preview = PreviewOf(moment.screen);
   if (preview.length == 0) return;
-  const int set = ShipCells(moment.player) - ShipCells(narration.player);
+  const int ships = ShipCells(moment.player);
+  const int set = ships - narration.playerShips;
+  narration.playerShips = ships;
   if (set > 0) said.push_back("Ship of " + std::to_string(set) + " set.");
-  const bool acted = narration.keyPending && narration.key != KeyNone;
+  const bool acted = narration.keyPending && narration.key != KeyNone && !IsLook(narration.key);
   if (acted || set > 0 || preview != narration.told) said.push_back(PreviewSentence(preview));
   narration.told = preview;
   Answered(narration);
@@ -215,27 +448,30 @@ void TellPlacement(Narration& narration, const Moment& moment, std::vector<std::
 void TellBattle(Narration& narration, const Moment& moment, std::vector<std::string>& said) {
   const ScreenCell& cell =
       moment.screen.cells[moment.cursorRow + GridTop - 1][moment.cursorCol + ComputerGridLeft - 1];
-  if (cell.glyph != static_cast<std::uint8_t>(GlyphShade)) return;
-  TellShotAgain(narration, moment, said);
+  if (cell.glyph != Shade) return;
   TellCounters(narration, moment, said);
+  if (narration.computerFired) said.push_back("Your turn.");
+  narration.computerFired = false;
   const bool moved = moment.cursorCol != narration.cursorCol ||
                      moment.cursorRow != narration.cursorRow;
   const bool fired = narration.keyPending && narration.key == KeySpace;
   if ((narration.keyPending && IsMove(narration.key)) || (moved && !fired))
     TellCursor(narration, moment, said);
-  narration.cursorCol = moment.cursorCol;
-  narration.cursorRow = moment.cursorRow;
   Answered(narration);
 }
 
-// The banner is up: the counters, then its words when they are new.
+// Once the banner shows: the counters, its words, and after a loss the
+// computer's ships that it reveals; then each later shot with the counters.
 void TellOver(Narration& narration, const Moment& moment, std::vector<std::string>& said) {
-  TellShotAgain(narration, moment, said);
   const std::string banner = BannerOf(moment.screen);
+  if (banner.empty()) return;
+  narration.computerFired = false;
   if (banner != narration.banner) {
     narration.shotsUntold = true;
     TellCounters(narration, moment, said);
     said.push_back(banner);
+    if (narration.banner.empty() && moment.gameState < 0)
+      TellShipsAfloat(narration.computer, said);
     narration.banner = banner;
   } else {
     TellCounters(narration, moment, said);
@@ -248,32 +484,40 @@ void TellOver(Narration& narration, const Moment& moment, std::vector<std::strin
 Narration StartNarration() {
   Narration narration{};
   narration.stage = Stage::Unknown;
+  narration.player = narration.computer = Blank();
   return narration;
 }
 
 std::vector<std::string> Narrate(Narration& narration, const Moment& moment) {
   std::vector<std::string> said;
-  const Stage stage = StageOf(moment.screen);
-  if (stage == Stage::Unknown) return said;
-  if (stage != narration.stage) TellStage(narration, moment, stage, said);
+  const Stage stage = StageOf(moment);
+  const Stage before = narration.stage;
+  if (stage != before) TellStage(narration, moment, stage, said);
+  narration.stage = stage;
+  const bool fresh = narration.keyPending && narration.keyFresh;
+  narration.keyFresh = false;
+  if (Fighting(stage) && fresh && narration.key == KeySpace)
+    TellShotAgain(narration, moment, said);
   // Shots only between two moments of the battle: a first look finds the
   // grids as they are.
-  const auto fighting = [](Stage s) { return s == Stage::Battle || s == Stage::Over; };
-  if (fighting(stage) && fighting(narration.stage)) TellShots(narration, moment, said);
-  narration.stage = stage;
+  if (Fighting(stage) && Fighting(before)) TellShots(narration, moment.screen, said);
   if (stage == Stage::Placement)
     TellPlacement(narration, moment, said);
   else if (stage == Stage::Battle)
     TellBattle(narration, moment, said);
   else
     TellOver(narration, moment, said);
-  narration.player = moment.player;
-  narration.computer = moment.computer;
+  if (fresh && IsLook(narration.key)) {
+    TellLook(narration, moment, stage, said);
+    Answered(narration);
+  }
+  narration.cursorCol = moment.cursorCol;
+  narration.cursorRow = moment.cursorRow;
   return said;
 }
 
 std::vector<std::string> NarrateNow(Narration& narration) {
-  return Narrate(narration, {Screen, PlayerGrid, ComputerGrid, CursorCol, CursorRow});
+  return Narrate(narration, {Screen, PlayerGrid, !EscActs, GameState, CursorCol, CursorRow});
 }
 
 void NoteInput(Narration& narration, std::int16_t key, PointerEvent pointer) {
@@ -287,6 +531,7 @@ void NoteInput(Narration& narration, std::int16_t key, PointerEvent pointer) {
       key = MapPointerInPlacement(pointer, colLimit, rowLimit, narration.told.x, narration.told.y)
                 .key;
     } else {
+      // The cursor as the game had it when it took the event.
       key = MapPointerInBattle(pointer, narration.stage == Stage::Over ? 1 : 0, narration.cursorCol,
                                narration.cursorRow)
                 .key;
@@ -294,7 +539,7 @@ void NoteInput(Narration& narration, std::int16_t key, PointerEvent pointer) {
   }
   narration.key = key;
   narration.keyPending = true;
-  narration.playerShot = false;
+  narration.keyFresh = true;
 }
 
 ScreenSpot ActiveSpot(const Narration& narration) {
@@ -316,16 +561,6 @@ ScreenSpot ActiveSpot(const Narration& narration) {
 
 std::string CellName(std::int16_t x, std::int16_t y) {
   return std::string(1, static_cast<char>('A' + x - 1)) + " " + std::to_string(y);
-}
-
-std::string LatestSentences(const std::vector<std::string>& sentences, std::size_t room) {
-  std::string joined;
-  for (auto sentence = sentences.rbegin(); sentence != sentences.rend(); ++sentence) {
-    const std::string longer = joined.empty() ? *sentence : *sentence + " " + joined;
-    if (!joined.empty() && longer.size() > room) break;
-    joined = longer;
-  }
-  return joined;
 }
 
 std::vector<std::string> WrapText(const std::string& text, int width, int maxLines) {

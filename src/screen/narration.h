@@ -7,6 +7,16 @@
 // sentences for what has changed since the moment before; then the console
 // tells it the input that the game has just taken. Nothing here draws, waits
 // or draws random numbers, so the game runs exactly as without it.
+//
+// The records say what the game is doing (placing the fleet, fighting, over);
+// every sentence about the board is read from the screen, at the moment the
+// screen shows it: a shot is told once its mark is drawn, with the counters
+// drawn beside it, and a cell of the computer's grid is told only as it is
+// shown, so that a hidden ship is never given away.
+//
+// Five lower-case letters, which the game leaves unused, ask to look again at
+// what the screen shows: the row and the column of the computer's grid under
+// the cursor, the player's own fleet, a summary of both grids, the legend.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +26,15 @@
 #include "fleet/grids.h"
 #include "screen/console.h"
 
-// What the screen shows the game to be doing.
+// What the game is doing, as its records say.
 enum class Stage : std::uint8_t { Unknown, Placement, Battle, Over };
+
+// The keys that look again.
+constexpr std::int16_t KeyLookRow = 'r';
+constexpr std::int16_t KeyLookColumn = 'c';
+constexpr std::int16_t KeyLookFleet = 'f';
+constexpr std::int16_t KeyLookSummary = 's';
+constexpr std::int16_t KeyLookLegend = 'l';
 
 // The ship being placed, as its blinking preview shows it.
 struct Preview {
@@ -28,27 +45,35 @@ struct Preview {
   bool operator==(const Preview&) const = default;
 };
 
+// A grid as the screen last showed it: each cell's code-page-437 glyph. A
+// cell under the shade (the battle cursor, the ship being placed) keeps the
+// glyph it showed before.
+using SeenGrid = Grid<std::uint8_t>;
+
 // What the narration keeps from one moment to the next.
 struct Narration {
   Stage stage;
-  Grid<std::int16_t> player;    // the grids as last seen
-  Grid<std::int16_t> computer;
-  Preview told;                 // the preview last told
-  std::int16_t cursorCol;       // the battle cursor last told
+  SeenGrid player;               // the grids as last seen
+  SeenGrid computer;
+  int playerShips;               // ship cells of the player's records, for a ship set
+  Preview told;                  // the preview last told
+  std::int16_t cursorCol;        // the battle cursor at the last moment
   std::int16_t cursorRow;
-  std::int16_t key;             // what the input taken last acts as
-  bool keyPending;              // it has not been answered yet
-  bool playerShot;              // a shot of the player's seen since that input
-  bool shotsUntold;             // shots seen since the counters were told
-  std::string banner;           // the banner's words last told
+  std::int16_t key;              // what the input taken last acts as
+  bool keyPending;               // it has not been answered yet
+  bool keyFresh;                 // no moment has followed it yet
+  bool shotsUntold;              // shots seen since the counters were told
+  bool computerFired;            // the computer's shots seen since the player's turn was told
+  std::string banner;            // the banner's words last told
 };
 
 // What a console sees at one moment.
 struct Moment {
   const ScreenModel& screen;
-  const Grid<std::int16_t>& player;
-  const Grid<std::int16_t>& computer;
-  std::int16_t cursorCol;
+  const Grid<std::int16_t>& player;  // the player's records: ships set by hand
+  bool placing;                      // the fleet is being placed
+  std::int16_t gameState;            // 0 playing, else over
+  std::int16_t cursorCol;            // the battle cursor
   std::int16_t cursorRow;
 };
 
@@ -79,10 +104,6 @@ ScreenSpot ActiveSpot(const Narration& narration);
 // A grid cell named as the screen names it: the column's letter, then the
 // row's number ("D 7").
 std::string CellName(std::int16_t x, std::int16_t y);
-
-// The last sentences that fit in `room` characters together, joined by a
-// blank; the last one alone, however long, when even it does not fit.
-std::string LatestSentences(const std::vector<std::string>& sentences, std::size_t room);
 
 // Text in at most `maxLines` lines of at most `width` characters, broken at
 // blanks where it can be; what does not fit in them is cut.

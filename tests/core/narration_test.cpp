@@ -72,7 +72,7 @@ ScreenModel ScreenOf(const Scene& scene) {
   if (scene.stage == Stage::Placement) {
     Write(screen, 20, 8, " [ENTER] - Rotate ship    ");
     Write(screen, 21, 8, " [SPACE] - Set ship       ");
-  } else if (scene.stage != Stage::Unknown) {
+  } else {
     Write(screen, 20, 8, " [SPACE] - Fire           ");
     Write(screen, 21, 8, "   [END] - Restart game   ");
     if (scene.stage == Stage::Over) {
@@ -85,6 +85,14 @@ ScreenModel ScreenOf(const Scene& scene) {
   if (scene.cursorShown)
     Write(screen, scene.cursorRow + 4, scene.cursorCol + 22, std::string(1, GlyphShade));
   return screen;
+}
+
+// The moment of a scene: the screen, and the records that say what the game
+// is doing.
+Moment MomentOf(const ScreenModel& screen, const Scene& scene) {
+  const std::int16_t state = scene.stage != Stage::Over ? 0 : scene.banner == Win ? 1 : -1;
+  return {screen, scene.player, scene.stage == Stage::Placement, state, scene.cursorCol,
+          scene.cursorRow};
 }
 
 // One step of a case: an input the game takes, or a moment and what it
@@ -148,11 +156,6 @@ const Scene Battle = [] {
 }();
 const std::vector<std::pair<int, int>> E5Down4 = {{5, 5}, {5, 6}, {5, 7}, {5, 8}};
 const Scene NewPlacement = Placing({});
-const Scene Unknown = [] {
-  Scene scene;
-  scene.stage = Stage::Unknown;
-  return scene;
-}();
 
 // A battle with a miss at D 4 and a hit at D 5 on the computer's grid.
 const Scene Marked = With(Battle, &Scene::computer, {{4, 4, Miss}, {5, 4, Hit}});
@@ -164,9 +167,11 @@ const Scene NineShips = [] {
   return scene;
 }();
 
-// The computer's fleet (EdgeFleet) with every ship cell hit but (10, 10).
+// The computer's fleet (EdgeFleet) with every ship cell hit but (10, 10),
+// where the cursor stands.
 const Scene AllButOne = [] {
-  Scene scene = Battle;
+  Scene scene = Cursor(Battle, 10, 10);
+  scene.cursorShown = false;
   for (auto& row : scene.computer.cells)
     for (auto& cell : row)
       if (cell == Ship) cell = Hit;
@@ -176,11 +181,11 @@ const Scene AllButOne = [] {
 
 const std::vector<Case> Cases = {
     {"a new game asks for the fleet, and the first ship is told once",
-     {Look(NewPlacement, {"New game. Place your fleet."}), Input(KeyNone),
+     {Look(NewPlacement, {"New game: place your fleet."}), Input(KeyNone),
       Look(Placing(E5Down4), {"Ship of 4, down, E 5 to E 8: fits."}), Look(NewPlacement, {}),
       Input(KeyNone), Look(Placing(E5Down4), {}), Look(NewPlacement, {})}},
     {"every move and turn of the ship is told, at the edge too",
-     {Look(Placing(E5Down4), {"New game. Place your fleet.", "Ship of 4, down, E 5 to E 8: fits."}),
+     {Look(Placing(E5Down4), {"New game: place your fleet.", "Ship of 4, down, E 5 to E 8: fits."}),
       Input(KeyRight),
       Look(Placing({{6, 5}, {6, 6}, {6, 7}, {6, 8}}), {"Ship of 4, down, F 5 to F 8: fits."}),
       Input(KeyEnter),
@@ -190,7 +195,7 @@ const std::vector<Case> Cases = {
       Input(KeyUp), Look(Placing({{6, 1}, {7, 1}, {8, 1}, {9, 1}}),
                          {"Ship of 4, across, F 1 to I 1: fits."})}},
     {"a ship set names the next, which may not fit; a Space on it says so again",
-     {Look(Placing(E5Down4), {"New game. Place your fleet.", "Ship of 4, down, E 5 to E 8: fits."}),
+     {Look(Placing(E5Down4), {"New game: place your fleet.", "Ship of 4, down, E 5 to E 8: fits."}),
       Input(KeySpace),
       Look(With(Placing({{5, 5}, {5, 6}, {5, 7}}, false), &Scene::player,
                 {{5, 5, Ship}, {6, 5, Ship}, {7, 5, Ship}, {8, 5, Ship}}),
@@ -200,17 +205,20 @@ const std::vector<Case> Cases = {
                 {{5, 5, Ship}, {6, 5, Ship}, {7, 5, Ship}, {8, 5, Ship}}),
            {"Ship of 3, down, E 5 to E 7: does not fit."})}},
     {"a ship of one is named by its one cell",
-     {Look(Placing({{3, 5}}), {"New game. Place your fleet.", "Ship of 1, C 5: fits."})}},
+     {Look(Placing({{3, 5}}), {"New game: place your fleet.", "Ship of 1, C 5: fits."})}},
     {"the pointer moves the ship and is told like the arrows",
-     {Look(Placing({{1, 1}}), {"New game. Place your fleet.", "Ship of 1, A 1: fits."}),
+     {Look(Placing({{1, 1}}), {"New game: place your fleet.", "Ship of 1, A 1: fits."}),
       Click(PointerAction::Move, 14, 18), Look(Placing({{10, 10}}), {"Ship of 1, J 10: fits."})}},
     {"End takes a random fleet and the battle begins at the centre",
-     {Look(Placing(E5Down4), {"New game. Place your fleet.", "Ship of 4, down, E 5 to E 8: fits."}),
+     {Look(Placing(E5Down4), {"New game: place your fleet.", "Ship of 4, down, E 5 to E 8: fits."}),
       Input(KeyEnd),
-      Look(Battle, {"Random fleet taken.", "Battle: fire at the computer's grid.",
-                    "E 5, not shot."})}},
+      Look(Battle, {"Random fleet taken.",
+                    "Your fleet: 4 down from J 7, 3 across from A 1, 3 down from A 5, 2 across "
+                    "from E 1, 2 down from H 1, 2 across from A 10, 1 at E 5, 1 at G 5, 1 at E 8, "
+                    "1 at G 8.",
+                    "Battle: fire at the computer's grid.", "E 5, not shot."})}},
     {"the tenth ship set begins the battle",
-     {Look(NineShips, {"New game. Place your fleet.", "Ship of 1, E 5: fits."}), Input(KeySpace),
+     {Look(NineShips, {"New game: place your fleet.", "Ship of 1, E 5: fits."}), Input(KeySpace),
       Look(Battle, {"Ship of 1 set.", "Battle: fire at the computer's grid.",
                     "E 5, not shot."})}},
     {"every move of the battle cursor is told with what the cell shows",
@@ -225,7 +233,7 @@ const std::vector<Case> Cases = {
      {Look(Battle, {}), Input(KeySpace), Look(Battle, {}),
       Look(With(Battle, &Scene::computer, {{1, 1, Hit}}), {"You fire at A 1: hit."}),
       Look(With(Cursor(Battle, 1, 1), &Scene::computer, {{1, 1, Hit}}),
-           {"Hits: you 1, the computer 0."})}},
+           {"Hits scored: you 1, the computer 0."})}},
     {"a miss gives the computer its shots, each told in order",
      {Look(Battle, {}), Input(KeySpace),
       Look(With(Battle, &Scene::computer, {{4, 7, Miss}}), {"You fire at G 4: miss."}),
@@ -237,7 +245,7 @@ const std::vector<Case> Cases = {
       Look(Cursor(With(With(Battle, &Scene::computer, {{4, 7, Miss}}), &Scene::player,
                        {{1, 2, Hit}, {3, 3, Miss}}),
                   7, 4),
-           {"Hits: you 0, the computer 1."})}},
+           {"Hits scored: you 0, the computer 1.", "Your turn."})}},
     {"a cell shot before is said to be",
      {Look(With(Battle, &Scene::computer, {{5, 5, Miss}}), {}), Input(KeySpace),
       Look(With(Cursor(Battle, 5, 5), &Scene::computer, {{5, 5, Miss}}),
@@ -246,26 +254,29 @@ const std::vector<Case> Cases = {
      {Look(Battle, {}), Click(PointerAction::Left, 5, 23),
       Look(With(Battle, &Scene::computer, {{1, 1, Hit}}), {"You fire at A 1: hit."}),
       Look(With(Cursor(Battle, 1, 1), &Scene::computer, {{1, 1, Hit}}),
-           {"Hits: you 1, the computer 0."})}},
+           {"Hits scored: you 1, the computer 0."})}},
     {"the last hit: the counters, then the banner's own words, once",
      {Look(AllButOne, {}), Input(KeySpace),
       Look(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), {"You fire at J 10: hit."}),
       Look(Ended(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), Win),
-           {"Hits: you 20, the computer 0.", "YOU WIN!"}),
+           {"Hits scored: you 20, the computer 0.", "YOU WIN!"}),
       Input(KeyUp), Look(Ended(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), Win), {}),
-      Input(KeyEnd), Look(NewPlacement, {"New game. Place your fleet."})}},
+      Input(KeyEnd), Look(NewPlacement, {"New game: place your fleet."})}},
     {"after a loss the revealed ships may still be sunk, and the banner turns",
-     {Look(Ended(AllButOne, Loss), {"Hits: you 19, the computer 0.", "YOU LOSS!"}),
+     {Look(Ended(AllButOne, Loss),
+           {"Hits scored: you 19, the computer 0.", "YOU LOSS!",
+            "The computer's ships afloat: 4 down from J 7."}),
       Look(Ended(AllButOne, Loss), {}), Input(KeySpace),
       Look(Ended(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), Loss),
-           {"You fire at J 10: hit.", "Hits: you 20, the computer 0."}),
+           {"You fire at J 10: hit.", "Hits scored: you 20, the computer 0."}),
       Look(Ended(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), Win),
-           {"Hits: you 20, the computer 0.", "YOU WIN!"}),
+           {"Hits scored: you 20, the computer 0.", "YOU WIN!"}),
       Input(KeySpace),
       Look(Ended(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), Win),
-           {"You fire at E 5: already shot."})}},
-    {"a screen that is neither placement nor battle says nothing",
-     {Look(Unknown, {}), Input(KeySpace), Look(Unknown, {})}},
+           {"You fire at J 10: already shot."})}},
+    {"a first look at a battle under way tells nothing of the marks already there",
+     {Look(With(Marked, &Scene::player, {{3, 3, Miss}}), {}), Input(KeyNone),
+      Look(Cursor(With(Marked, &Scene::player, {{3, 3, Miss}}), 5, 5), {})}},
 };
 
 class Narrating : public ::testing::TestWithParam<Case> {};
@@ -279,10 +290,8 @@ TEST_P(Narrating, SaysWhatTheScreenShows) {
       NoteInput(narration, step.key, step.pointer);
       continue;
     }
-    const ScreenModel screen = ScreenOf(step.scene);
-    const Moment moment{screen, step.scene.player, step.scene.computer, step.scene.cursorCol,
-                        step.scene.cursorRow};
-    EXPECT_EQ(Narrate(narration, moment), step.said) << "step " << index;
+    EXPECT_EQ(Narrate(narration, MomentOf(ScreenOf(step.scene), step.scene)), step.said)
+        << "step " << index;
   }
 }
 
@@ -307,7 +316,7 @@ TEST(NarrationSpot, FollowsWhatIsActive) {
     Narration narration = StartNarration();
     for (const Scene& scene : c.scenes) {
       const ScreenModel screen = ScreenOf(scene);
-      Narrate(narration, {screen, scene.player, scene.computer, scene.cursorCol, scene.cursorRow});
+      Narrate(narration, MomentOf(screen, scene));
     }
     EXPECT_EQ(ActiveSpot(narration), c.spot) << c.scenes.size() << " scenes";
   }
@@ -338,16 +347,6 @@ TEST(NarrationText, WrapsAtBlanksAndCutsWhatIsLeft) {
     EXPECT_EQ(WrapText(c.text, c.width, c.lines), c.wrapped) << c.text << " / " << c.width;
 }
 
-TEST(NarrationText, KeepsTheLatestSentencesThatFit) {
-  const std::vector<std::string> said = {"Random fleet taken.", "Battle.", "E 5, not shot."};
-  EXPECT_EQ(LatestSentences(said, 80), "Random fleet taken. Battle. E 5, not shot.");
-  EXPECT_EQ(LatestSentences(said, 42), "Random fleet taken. Battle. E 5, not shot.");
-  EXPECT_EQ(LatestSentences(said, 41), "Battle. E 5, not shot.");
-  EXPECT_EQ(LatestSentences(said, 14), "E 5, not shot.");
-  EXPECT_EQ(LatestSentences(said, 5), "E 5, not shot.");
-  EXPECT_EQ(LatestSentences({}, 40), "");
-}
-
 // A whole game on the headless console, told from its waits and polls as a
 // front end tells it: every shot of both sides is said, in the order the
 // grids took them, and the banner's words come last.
@@ -356,9 +355,7 @@ TEST(NarrationOfAGame, TellsEveryShotAndEndsWithTheBanner) {
   Narration narration = StartNarration();
   std::vector<std::string> said;
   const auto look = [&] {
-    for (std::string& sentence :
-         Narrate(narration, {Screen, PlayerGrid, ComputerGrid, CursorCol, CursorRow}))
-      said.push_back(std::move(sentence));
+    for (std::string& sentence : NarrateNow(narration)) said.push_back(std::move(sentence));
   };
   Headless.onWait = look;
   Headless.onPoll = look;
@@ -416,10 +413,145 @@ TEST(NarrationOfAGame, TellsEveryShotAndEndsWithTheBanner) {
   EXPECT_EQ(playerHits, HitsOn(ComputerGrid));
   EXPECT_EQ(computerHits, HitsOn(PlayerGrid));
   ASSERT_GE(said.size(), 4u);
-  EXPECT_EQ(said[0], "New game. Place your fleet.");
+  EXPECT_EQ(said[0], "New game: place your fleet.");
   EXPECT_EQ(said[1], "Random fleet taken.");
-  EXPECT_EQ(said.back(), GameState > 0 ? "YOU WIN!" : "YOU LOSS!");
-  EXPECT_TRUE(said[said.size() - 2].starts_with("Hits: you ")) << said[said.size() - 2];
+  // After a loss the computer's ships afloat follow the banner.
+  const std::size_t banner = said.size() - (GameState > 0 ? 1 : 2);
+  EXPECT_EQ(said[banner], GameState > 0 ? "YOU WIN!" : "YOU LOSS!");
+  if (GameState < 0) {
+    EXPECT_TRUE(said.back().starts_with("The computer's ships afloat: ")) << said.back();
+  }
+  EXPECT_TRUE(said[banner - 1].starts_with("Hits scored: you ")) << said[banner - 1];
+}
+
+}  // namespace
+
+namespace {
+
+// A game on the headless console played a pass at a time, told from its
+// waits and polls as a front end tells it; each sentence kept with the
+// screen that the moment showed.
+struct NarratedGame {
+  Narration narration = StartNarration();
+  std::vector<std::string> said;
+  std::vector<ScreenModel> shown;
+
+  explicit NarratedGame(std::uint64_t seed, const std::vector<ScriptEntry>& placement) {
+    ResetAll(seed);
+    Headless.onWait = [this] { Look(); };
+    Headless.onPoll = [this] {
+      Look();
+      if (!Headless.keys.empty())
+        NoteInput(narration, KeyCodeOf(Headless.keys.front().key), Headless.keys.front().pointer);
+    };
+    Headless.keys.assign(placement.begin(), placement.end());
+    StartGame();
+  }
+  void Look() {
+    for (std::string& sentence : NarrateNow(narration)) {
+      said.push_back(std::move(sentence));
+      shown.push_back(Screen);
+    }
+  }
+  // One pass of the battle loop, taking `entry`; the sentences it gave.
+  std::vector<std::string> Pass(const ScriptEntry& entry) {
+    const std::size_t from = said.size();
+    Headless.keys.push_back(entry);
+    BattlePass();
+    return {said.begin() + static_cast<std::ptrdiff_t>(from), said.end()};
+  }
+  // The cursor moved to (x, y) with the arrows, a pass a key.
+  void AimAt(int x, int y) {
+    while (CursorCol > x) Pass(KeyStrLeft);
+    while (CursorCol < x) Pass(KeyStrRight);
+    while (CursorRow > y) Pass(KeyStrUp);
+    while (CursorRow < y) Pass(KeyStrDown);
+  }
+  // Fires at water until the computer has won.
+  void LoseTheGame() {
+    while (GameState == 0) {
+      int x = 0, y = 0;
+      for (int r = 1; r <= 10 && x == 0; ++r)
+        for (int c = 1; c <= 10 && x == 0; ++c)
+          if (ComputerGrid(r, c) == Empty) {
+            x = c;
+            y = r;
+          }
+      ASSERT_NE(x, 0) << "no water left to fire at";
+      AimAt(x, y);
+      Pass(KeyStrSpace);
+    }
+    ASSERT_EQ(GameState, -1);
+  }
+};
+
+PointerEvent TapAt(int x, int y) {
+  return {PointerAction::Tap, static_cast<std::int16_t>(y + GridTop),
+          static_cast<std::int16_t>(x + ComputerGridLeft)};
+}
+
+// After a loss, a shot at one of the revealed ships is told once, at the
+// moment its mark is drawn, with the counter the screen shows beside it.
+TEST(NarrationAfterTheGame, AShotAtARevealedShipIsToldOnceWithItsMark) {
+  NarratedGame game(2, {KeyStrEnd});
+  game.LoseTheGame();
+  int x = 0, y = 0;
+  for (int r = 1; r <= 10 && x == 0; ++r)
+    for (int c = 1; c <= 10 && x == 0; ++c)
+      if (ComputerGrid(r, c) == Ship) {
+        x = c;
+        y = r;
+      }
+  ASSERT_NE(x, 0);
+  const int hitsBefore = HitsOn(ComputerGrid);
+  game.AimAt(x, y);
+  const std::size_t from = game.said.size();
+  game.Pass(KeyStrSpace);
+  game.Pass("");
+  const std::string shot = "You fire at " + CellName(static_cast<std::int16_t>(x),
+                                                      static_cast<std::int16_t>(y));
+  const std::string counters =
+      "Hits scored: you " + std::to_string(hitsBefore + 1) + ", the computer 20.";
+  ASSERT_EQ(std::vector<std::string>(game.said.begin() + static_cast<std::ptrdiff_t>(from),
+                                     game.said.end()),
+            (std::vector<std::string>{shot + ": hit.", counters}));
+  for (std::size_t i = from; i < game.said.size(); ++i) {
+    EXPECT_EQ(GlyphAt(game.shown[i], y + GridTop, x + ComputerGridLeft), GlyphHit)
+        << game.said[i] << ": the mark is not drawn yet";
+    EXPECT_EQ(TextOf(game.shown[i], 3, 26, 3), Number3(hitsBefore + 1)) << game.said[i];
+  }
+}
+
+// After a loss the pointer is judged with the cursor the game has: a tap
+// that only moves it fires nothing, and a tap on it fires.
+TEST(NarrationAfterTheGame, ATapIsJudgedWithTheGamesCursor) {
+  NarratedGame game(2, {KeyStrEnd});
+  game.LoseTheGame();
+  // The last shot was at water, where the cursor still stands.
+  const int x = CursorCol, y = CursorRow;
+  ASSERT_EQ(ComputerGrid(y, x), Miss);
+  game.Pass(x > 1 ? KeyStrLeft : KeyStrRight);
+  EXPECT_EQ(game.Pass(TapAt(x, y)), std::vector<std::string>{});
+  ASSERT_EQ(CursorCol, x);
+  EXPECT_EQ(game.Pass(TapAt(x, y)),
+            std::vector<std::string>{"You fire at " +
+                                     CellName(static_cast<std::int16_t>(x),
+                                              static_cast<std::int16_t>(y)) +
+                                     ": already shot."});
+  // A tap that fires at water is told with its mark.
+  int wx = 0, wy = 0;
+  for (int r = 1; r <= 10 && wx == 0; ++r)
+    for (int c = 1; c <= 10 && wx == 0; ++c)
+      if (ComputerGrid(r, c) == Empty) {
+        wx = c;
+        wy = r;
+      }
+  ASSERT_NE(wx, 0);
+  EXPECT_EQ(game.Pass(TapAt(wx, wy)), std::vector<std::string>{});
+  const std::vector<std::string> fired = game.Pass(TapAt(wx, wy));
+  ASSERT_FALSE(fired.empty());
+  EXPECT_EQ(fired[0], "You fire at " + CellName(static_cast<std::int16_t>(wx),
+                                                static_cast<std::int16_t>(wy)) + ": miss.");
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #   game     with --screen-reader in a terminal of 40 x 24: the cursor shows
 #            and follows the game, and a whole game is played, the fleet
 #            placed by hand and every shot aimed, by reading the narration
-#            row alone
+#            row alone, each key that looks again used once; every page the
+#            row showed is read from the pane's log, and no sentence is lost:
+#            each ship set, each shot of both sides, counters that agree with
+#            them, the turn given back, the banner
 #   small    with --screen-reader, 23 rows are too few, and the game says so
 source "$(dirname "$0")/lib.sh"
 
@@ -53,41 +56,91 @@ case_parked() {
 
 # ---- Playing from the narration row ------------------------------------------
 
-told() { screen | sed -n 24p | sed 's/ *$//'; }
-told_matches() { [[ $(told) =~ $1 ]]; }
-wait_told() { wait_until "the narration to match /$1/ (it says \"$(told)\")" told_matches "$1"; }
+# What the narration row has shown, page by page, read from the pane's log:
+# a page is seen however briefly it stood, so a sentence the row lost would
+# be missing here. HEARD holds the sentences in order, put together again
+# from the pages (a long one comes in parts); HEARD_AT is how many of them
+# the test has taken.
+HEARD=()
+HEARD_AT=0
+READ_FROM=0
+LAST_PAGE=
+PART=
+add_page() {
+  local text=$1 sentence='^([^.!]*[.!])( (.*))?$'
+  [ -n "$PART" ] && text="$PART $text"
+  PART=
+  while [ -n "$text" ]; do
+    if [[ $text =~ $sentence ]]; then
+      HEARD+=("${BASH_REMATCH[1]}")
+      text=${BASH_REMATCH[3]}
+    else
+      PART=$text
+      text=
+    fi
+  done
+}
+read_row() {
+  local at page
+  while IFS=$'\t' read -r at page; do
+    READ_FROM=$at
+    if [ -n "$page" ] && [ "$page" != "$LAST_PAGE" ]; then
+      LAST_PAGE=$page
+      add_page "$page"
+    fi
+  done < <(log_screens "$READ_FROM" |
+    awk '/^@/ { at = substr($0, 2); n = 0; next }
+         ++n == 24 { gsub(/\033\[[0-9;]*m/, ""); sub(/ +$/, ""); print at "\t" $0 }')
+}
+# heard PATTERN: a sentence after the HEARD_AT first matches; HEARD_AT moves
+# past it, BASH_REMATCH holds its match.
+heard() {
+  read_row
+  local i
+  for ((i = HEARD_AT; i < ${#HEARD[@]}; i++)); do
+    if [[ ${HEARD[i]} =~ $1 ]]; then
+      HEARD_AT=$((i + 1))
+      return 0
+    fi
+  done
+  return 1
+}
+last_heard() { printf '%s | ' "${HEARD[@]: -6}"; }
+wait_heard() { wait_until "to hear /$1/ (the last heard: $(last_heard))" heard "$1"; }
+# next_heard: the next sentence, whatever it is, into NEXT.
+next_there() {
+  read_row
+  ((HEARD_AT < ${#HEARD[@]})) || return 1
+  NEXT=${HEARD[HEARD_AT]}
+  HEARD_AT=$((HEARD_AT + 1))
+}
+next_heard() { wait_until "a sentence after \"$(last_heard)\"" next_there; }
 letter() { printf "\\x$(printf %x $((64 + $1)))"; }
 
-# The ship as the narration names it: SHIP_LENGTH, SHIP_X, SHIP_Y.
-read_ship() {
-  local pattern='Ship of ([0-9]), (across, |down, )?([A-J]) ([0-9]+)'
-  [[ $(told) =~ $pattern ]] || fail "no ship in the narration: \"$(told)\""
-  SHIP_LENGTH=${BASH_REMATCH[1]}
-  SHIP_X=$(($(printf %d "'${BASH_REMATCH[3]}") - 64))
-  SHIP_Y=${BASH_REMATCH[4]}
-}
-# KEY, then the narration names the ship's first cell at (x, y).
+# KEY, then the narration names the ship's first cell at (x, y); FITS is
+# what it says of it.
 ship_key() {
   keys "$1"
-  wait_told "Ship of $SHIP_LENGTH, (across, )?$(letter "$2") $3[ :]"
+  wait_heard "^Ship of $SHIP_LENGTH, (across, )?$(letter "$2") $3(| to [A-J] [0-9]+): (fits|does not fit)\.$"
+  FITS=${BASH_REMATCH[3]}
   SHIP_X=$2 SHIP_Y=$3
 }
 # The ship being placed moved to (x, y) with the arrows, and set there once
 # the narration says it fits.
 place_at() {
-  read_ship
   while ((SHIP_X > $1)); do ship_key Left $((SHIP_X - 1)) "$SHIP_Y"; done
   while ((SHIP_X < $1)); do ship_key Right $((SHIP_X + 1)) "$SHIP_Y"; done
   while ((SHIP_Y > $2)); do ship_key Up "$SHIP_X" $((SHIP_Y - 1)); done
   while ((SHIP_Y < $2)); do ship_key Down "$SHIP_X" $((SHIP_Y + 1)); done
-  told_matches ": fits\.$" || fail "the ship of $SHIP_LENGTH does not fit at ($1, $2): $(told)"
+  [ "$FITS" = fits ] || fail "the ship of $SHIP_LENGTH does not fit at ($1, $2)"
   keys Space
+  wait_heard "^Ship of $SHIP_LENGTH set\.$"
 }
 
 # The battle cursor as the narration names it: AIM_X, AIM_Y.
 aim_key() {
   keys "$1"
-  wait_told "^$(letter "$2") $3, not shot\.$"
+  wait_heard "^$(letter "$2") $3, not shot\.$"
   AIM_X=$2 AIM_Y=$3
 }
 aim_at() {
@@ -97,29 +150,54 @@ aim_at() {
   while ((AIM_Y < $2)); do aim_key Down "$AIM_X" $((AIM_Y + 1)); done
 }
 
+# Each key that looks again, and the first of what it tells.
+look_again() {
+  keys r
+  wait_heard "^Row $AIM_Y of the computer's grid: "
+  keys c
+  wait_heard "^Column $(letter "$AIM_X") of the computer's grid: "
+  keys f
+  wait_heard "^Your fleet: 10 ships, [0-9]+ sunk\.$"
+  local i
+  for ((i = 0; i < 10; i++)); do wait_heard "^Your ship of [1-4], "; done
+  keys s
+  wait_heard "^Your shots: [0-9]+; hits [0-9]+, misses [0-9]+\.$"
+  wait_heard "^The computer's shots: [0-9]+; hits [0-9]+, misses [0-9]+\.$"
+  wait_heard "^Hits scored: you [0-9]+, the computer [0-9]+\.$"
+  keys l
+  wait_heard "^Space: Fire\.$"
+  wait_heard "^Look again: "
+}
+
 case_game() {
-  # A whole game is up to 100 shots, each aimed and fired a pass apart.
+  # A whole game is up to 100 shots, each aimed and fired a pass apart, and
+  # told a page at a time.
   local TIMEOUT=$((TIMEOUT > 60 ? TIMEOUT : 60))
   start_game -s 40x24 -- "$GAME" --screen-reader
-  wait_told "^Ship of 4, down, E 5 to E 8: fits\.$"
+  wait_heard "^New game: place your fleet\.$"
+  wait_heard "^Ship of 4, down, E 5 to E 8: fits\.$"
   [ "$(pane_flag cursor_flag)" = 1 ] || fail "the cursor is hidden with --screen-reader"
   cursor_at 9 13 || fail "the cursor is not on the ship's first cell"
   keys Enter
-  wait_told "^Ship of 4, across, E 5 to H 5: fits\.$"
-  SHIP_LENGTH=4
+  wait_heard "^Ship of 4, across, E 5 to H 5: fits\.$"
+  SHIP_LENGTH=4 SHIP_X=5 SHIP_Y=5
   # Across, with a blank row and a blank column between the ships.
   local places=("1 1" "1 3" "5 3" "1 5" "4 5" "7 5" "1 7" "3 7" "5 7" "7 7")
   local lengths=(4 3 3 2 2 2 1 1 1 1) i
   for ((i = 0; i < 10; i++)); do
     place_at ${places[i]}
-    if ((i < 9)); then
-      wait_told "Ship of ${lengths[i + 1]}, "
-    fi
+    ((i == 9)) && break
+    SHIP_LENGTH=${lengths[i + 1]}
+    # The next ship stands where the last was set: on it, the longest
+    # sentence there is, in two parts on a row of 40.
+    ((i == 0)) && wait_heard "^Ship of 3, across, A 1 to C 1: does not fit\.$"
   done
-  wait_told "^(Battle: fire at the computer's grid\. )?E 5, not shot\.$"
+  wait_heard "^Battle: fire at the computer's grid\.$"
+  wait_heard "^E 5, not shot\.$"
   wait_cursor 9 27
   AIM_X=5 AIM_Y=5
-  local x y shots=0
+  look_again
+  local x y shots=0 mine=0 its=0 over=
   for ((y = 1; y <= 10; y++)); do
     for ((x = 1; x <= 10; x++)); do
       local col=$x
@@ -127,16 +205,36 @@ case_game() {
       aim_at "$col" "$y"
       cursor_at $((y + 4)) $((col + 22)) || fail "the cursor is not on the aimed cell"
       keys Space
-      wait_told "^Hits: you [0-9]+, the computer [0-9]+\.( YOU  ?(WIN|LOSS)!)?$|^YOU  ?(WIN|LOSS)!$"
+      wait_heard "^You fire at $(letter "$col") $y: (hit|miss)\.$"
+      [ "${BASH_REMATCH[1]}" = hit ] && mine=$((mine + 1))
       shots=$((shots + 1))
-      if told_matches "YOU  ?(WIN|LOSS)!"; then break 2; fi
+      # The computer's shots, each told, then the counters they make.
+      local fired=0
+      while next_heard; [[ $NEXT =~ ^The\ computer\ fires\ at\ [A-J]\ (10|[1-9]):\ (hit|miss)\.$ ]]; do
+        fired=$((fired + 1))
+        [ "${BASH_REMATCH[2]}" = hit ] && its=$((its + 1))
+      done
+      [[ $NEXT =~ ^Hits\ scored:\ you\ ([0-9]+),\ the\ computer\ ([0-9]+)\.$ ]] ||
+        fail "after shot $shots, \"$NEXT\" where the counters were due"
+      [ "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}" = "$mine $its" ] ||
+        fail "the counters say ${BASH_REMATCH[1]} and ${BASH_REMATCH[2]}, the shots heard $mine and $its"
+      if ((mine == 20)); then over="YOU WIN!"; elif ((its == 20)); then over="YOU LOSS!"; fi
+      [ -n "$over" ] && break 2
+      if ((fired > 0)); then
+        wait_heard "^Your turn\.$"
+        ((HEARD_AT == ${#HEARD[@]})) || [[ ${HEARD[HEARD_AT]} =~ ^[A-J]\ [0-9]+,\ not\ shot\.$ ]] ||
+          fail "\"${HEARD[HEARD_AT]}\" after the turn came back"
+      fi
     done
   done
-  told_matches "YOU  ?(WIN|LOSS)!" || fail "no banner after $shots shots: $(told)"
+  [ -n "$over" ] || fail "no end after $shots shots"
+  next_heard
+  [ "$NEXT" = "$over" ] || fail "\"$NEXT\" where the banner's words were due"
+  [ "$over" = "YOU WIN!" ] || wait_heard "^The computer's ships afloat: [1-4] "
   has_text "YOU  WIN!" || has_text "YOU LOSS!" ||
     fail "the narration told the end, the screen shows no banner"
   wait_cursor 20 17
-  echo "a whole game from the narration: $shots shots, $(told)"
+  echo "a whole game from the narration row: $shots shots, $over; ${#HEARD[@]} sentences heard"
   keys Escape
   wait_exit 0
 }
@@ -145,7 +243,7 @@ case_small() {
   start_game -s 40x23 -- "$GAME" --screen-reader
   wait_for "needs 40 x 24"
   tm resize-window -t game -x 40 -y 24
-  wait_told "Ship of 4, down, E 5 to E 8: fits\."
+  wait_heard "^Ship of 4, down, E 5 to E 8: fits\.$"
   keys Escape End
   wait_for "[SPACE] - Fire"
   keys Escape

@@ -104,7 +104,7 @@ const Cases = {
       const axe = await axeSource();
       await page.goto(session.server.url);
       const at = { at: 0 };
-      await ear.waitFor(/^New game\. Place your fleet\.$/, at);
+      await ear.waitFor(/^New game: place your fleet\.$/, at);
       let ship = await ear.waitFor(/^Ship of (\d), (?:(across|down), )?([A-J]) (\d+)/, at);
 
       // The page as the tree shows it: the game an application with the
@@ -150,6 +150,21 @@ const Cases = {
       await ear.waitFor(/^E 5, not shot\.$/, at);
       await checkAxe(page, axe, 'the battle');
 
+      // Each key that looks again, heard in full: the row and the column
+      // under the cursor, the fleet as placed, the summary, the legend.
+      const lookAgain = async (key, patterns) => {
+        await page.keyboard.press(key);
+        for (const pattern of patterns) await ear.waitFor(pattern, at);
+      };
+      await lookAgain('r', [/^Row 5 of the computer's grid: not shot A to J\.$/]);
+      await lookAgain('c', [/^Column E of the computer's grid: not shot 1 to 10\.$/]);
+      await lookAgain('f', [/^Your fleet: 10 ships, 0 sunk\.$/, /^Your ship of 4, across, A 1 to D 1: not hit\.$/,
+                            /^Your ship of 3, across, A 3 to C 3: not hit\.$/, /^Your ship of 3, across, E 3 to G 3: not hit\.$/]);
+      await lookAgain('s', [/^Your shots: 0; hits 0, misses 0\.$/, /^The computer's shots: 0; hits 0, misses 0\.$/,
+                            /^Hits scored: you 0, the computer 0\.$/]);
+      await lookAgain('l', [/^Arrows: Move cursor\.$/, /^Space: Fire\.$/, /^End: Restart game\.$/,
+                            /^Esc: Exit\.$/, /^Look again: r row, c column, f fleet, s summary, l legend\.$/]);
+
       // A shot at every cell, row by row, each aimed by what is heard of the
       // cursor's cell.
       [x, y] = [5, 5];
@@ -170,8 +185,8 @@ const Cases = {
           await page.keyboard.press('Space');
           const shot = await ear.waitFor(new RegExp(`^You fire at ${cellName(x, y)}: (hit|miss)\\.$`), at);
           mine.push(shot[1]);
-          const end = await ear.waitFor(/^(Hits: you (\d+), the computer (\d+)\.|YOU (?:WIN|LOSS)!)$/, at, 60000);
-          if (end[1].startsWith('Hits:')) {
+          const end = await ear.waitFor(/^(Hits scored: you (\d+), the computer (\d+)\.|YOU (?:WIN|LOSS)!)$/, at, 60000);
+          if (end[1].startsWith('Hits scored:')) {
             await ear.update();
             const next = ear.heard[at.at];
             if (next && /^YOU (WIN|LOSS)!$/.test(next)) {
@@ -181,13 +196,16 @@ const Cases = {
           }
         }
       if (!over) over = (await ear.waitFor(/^YOU (?:WIN|LOSS)!$/, at))[0];
+      // After a loss, the computer's ships that the screen reveals.
+      if (over === 'YOU LOSS!') await ear.waitFor(/^The computer's ships afloat: [1-4] /, at);
       await ear.update();
 
       // Every shot heard, with its cell and result; the counters agree with
       // them; the banner's words last.
       const heard = ear.heard;
-      if (heard.at(-1) !== over) fail(`the banner's words did not come last: ${heard.slice(-4).join(' | ')}`);
-      const counters = heard.filter(s => s.startsWith('Hits:')).at(-1).match(/you (\d+), the computer (\d+)/);
+      if (heard.at(over === 'YOU WIN!' ? -1 : -2) !== over)
+        fail(`the banner's words did not come last: ${heard.slice(-4).join(' | ')}`);
+      const counters = heard.filter(s => s.startsWith('Hits scored:')).at(-1).match(/you (\d+), the computer (\d+)/);
       const shots = heard.filter(s => /^(You|The computer) fire/.test(s) && !s.endsWith('already shot.'));
       for (const sentence of shots)
         if (!/^(You fire|The computer fires) at [A-J] (10|[1-9]): (hit|miss)\.$/.test(sentence))

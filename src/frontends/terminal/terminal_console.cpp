@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "frontends/common/front_end.h"
+#include "frontends/terminal/narration_row.h"
 #include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_console.h"
 #include "screen/console.h"
@@ -165,9 +166,8 @@ struct TerminalState {
   // What the game has told, and where a reader should be: the terminal's
   // cursor is parked there, shown or not.
   Narration narration;
-  std::vector<std::string> told;       // the last sentences, for the narration row
-  std::vector<std::string> shownTold;  // what that row shows
-  ScreenSpot shownSpot;                // where the cursor was last parked
+  RowPages told;         // the sentences below the board, with --screen-reader
+  ScreenSpot shownSpot;  // where the cursor was last parked
 
   InputQueue queue;
   InputDecoder decoder;
@@ -379,6 +379,11 @@ void TakeNewSize() {
   FitToTerminal();
 }
 
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+      .count();
+}
+
 // ---- Drawing -------------------------------------------------------------------
 
 short PairOf(short text, short background) {
@@ -460,23 +465,22 @@ void DrawTooSmall() {
 }
 
 // The narration's row below the board, and the row under it where the
-// terminal has one: the latest sentences, wrapped to the board's width.
+// terminal has one, as wide as the board.
+int NarrationWidth() { return std::min(COLS - Term.left, ScreenCols * Term.cellWidth); }
+int NarrationRows() { return std::min(2, LINES - (Term.top + NarrationRow - 1)); }
+
 void DrawNarration() {
   const int y = Term.top + NarrationRow - 1;
-  const int width = std::min(COLS - Term.left, ScreenCols * Term.cellWidth);
-  const int rowCount = std::min(2, LINES - y);
-  const std::string told =
-      LatestSentences(Term.told, static_cast<std::size_t>(width * rowCount));
-  const std::vector<std::string> wrapped = WrapText(told, width, rowCount);
+  const int width = NarrationWidth();
+  const std::vector<std::string>& shown = Term.told.shown;
   const Look look = LookOf(White, Screen.background);
-  for (int line = 0; line < rowCount; ++line) {
-    const std::string text = line < static_cast<int>(wrapped.size()) ? wrapped[line] : "";
+  for (int line = 0; line < NarrationRows(); ++line) {
+    const std::string text = line < static_cast<int>(shown.size()) ? shown[line] : "";
     for (int x = 0; x < width; ++x)
       PutGlyph(y + line, Term.left + x,
                GlyphOf(x < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[x]) : ' '),
                look);
   }
-  Term.shownTold = Term.told;
 }
 
 // The cursor on the terminal cell of the active spot, the left column of a
@@ -503,7 +507,9 @@ void ShowScreen() {
       for (int c = span.col; c < span.col + span.cols; ++c) DrawCell(span.row, c);
     }
     // The fill above blanks the narration's rows too.
-    const bool tell = Term.screenReader && (changes.whole || Term.told != Term.shownTold);
+    const bool turned = Term.screenReader &&
+                        TurnPage(Term.told, NarrationWidth(), NarrationRows(), NowMs());
+    const bool tell = turned || (Term.screenReader && changes.whole);
     if (tell) DrawNarration();
     if (changes.count == 0 && !tell && ActiveSpot(Term.narration) == Term.shownSpot) return;
     ParkCursor();
@@ -551,11 +557,6 @@ void ActOnSignals() {
 }
 
 // ---- Reading keys and the mouse ----------------------------------------------------
-
-std::int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
-      .count();
-}
 
 // What the decoder gave, into the queue; while the terminal is too small the
 // game waits and takes nothing.
@@ -611,6 +612,9 @@ void RunTerminalUntil(Clock::time_point until) {
     const std::int64_t stall = DecoderDeadline(Term.decoder);
     if (stall >= 0)
       wake = std::min(wake, Clock::time_point(std::chrono::milliseconds(stall)));
+    // The narration's next page is shown on time, in a long wait too.
+    const std::int64_t page = Term.screenReader && !Term.tooSmall ? NextPageMs(Term.told) : -1;
+    if (page >= 0) wake = std::min(wake, Clock::time_point(std::chrono::milliseconds(page)));
     int timeout = -1;
     if (wake != Clock::time_point::max()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
@@ -635,10 +639,11 @@ void TakeOptions(const Options& options) {
   Term.screenReader = options.screenReader;
 }
 
-// What the game has done since the last wait or poll, told.
+// What the game has done since the last wait or poll, told; queued for the
+// row only where it is shown.
 void NarrateSinceLast() {
-  std::vector<std::string> told = NarrateNow(Term.narration);
-  if (!told.empty()) Term.told = std::move(told);
+  const std::vector<std::string> told = NarrateNow(Term.narration);
+  if (Term.screenReader) QueueSentences(Term.told, told);
 }
 
 }  // namespace
@@ -657,8 +662,7 @@ void SetTextScreen() {
   Term.decoder.lastBytesMs = NowMs();
   Term.decoder.escapeWaitMs = EscapeWaitOf(std::getenv("ESCDELAY"));
   Term.narration = StartNarration();
-  Term.told.clear();
-  Term.shownTold.clear();
+  Term.told = {};
   Term.shownSpot = {};
   ResetScreenModel();
   Term.shown.stale = true;

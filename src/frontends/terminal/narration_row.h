@@ -1,0 +1,39 @@
+// The narration's row below the board: the sentences shown in turn, a page
+// at a time, each page kept long enough to be read.
+//
+// A terminal under 80 columns has 40 characters of room, and 24 rows leave
+// it one row: a moment's sentences may be longer than that, and the shots of
+// the computer follow one another 75 ms apart. Rather than show only the
+// latest, the row queues what the game tells and turns to the next page only
+// once the page shown has stood PageHoldMs: a screen reader that reads the
+// row as it changes, or a braille display that follows it, gets every
+// sentence, in order. A page holds as many whole sentences as fit; a
+// sentence longer than the room is shown in parts, broken at blanks. Pure:
+// the time is an argument.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+// Longer than a screen reader gathers a terminal's changes before it speaks
+// them, and than a shot's wait, so that nothing is replaced before it is
+// taken; short enough that the row keeps the pace of play.
+constexpr std::int64_t PageHoldMs = 400;
+
+struct RowPages {
+  std::deque<std::string> waiting;  // sentences, or what is left of one, not yet shown
+  std::vector<std::string> shown;   // what the row shows, one string per terminal row
+  std::int64_t shownMs = 0;         // when it began to show them
+  bool started = false;             // a page has been shown
+};
+
+void QueueSentences(RowPages& row, const std::vector<std::string>& sentences);
+
+// The time the next page is due, or -1 when nothing waits.
+std::int64_t NextPageMs(const RowPages& row);
+
+// Shows the next page in `rows` lines of `width` characters when one waits
+// and is due at `nowMs`; true when the row changed.
+bool TurnPage(RowPages& row, int width, int rows, std::int64_t nowMs);
