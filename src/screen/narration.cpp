@@ -5,24 +5,15 @@
 
 #include "screen/drawing.h"
 #include "screen/pointer_actions.h"
+#include "screen/screen_map.h"
 
 namespace {
 
-// Where the screen shows what the narration reads: the legend's box, whose
-// middle line holds the banner once the game is over, and the hit counters
-// on the player's fleet and on the computer's.
-constexpr std::int16_t LegendLeft = 8;
-constexpr std::int16_t LegendWidth = 26;
-constexpr std::int16_t LegendTop = 19;
-constexpr std::int16_t LegendBottom = 22;
-constexpr std::string_view Banners[] = {"         YOU  WIN!        ",
-                                        "         YOU LOSS!        "};
-constexpr std::int16_t BannerRow = 20;
+constexpr std::int16_t LegendTextBottom = LegendTextTop + LegendBox.h - 1;
+constexpr std::string_view Banners[] = {WinBanner, LossBanner};
 // The banner's first letter, where a reader is put once the game is over.
-constexpr std::int16_t BannerWordsCol = 17;
-constexpr std::int16_t CountersRow = 3;
-constexpr std::int16_t PlayerCounterCol = 12;
-constexpr std::int16_t ComputerCounterCol = 26;
+constexpr auto BannerWordsCol =
+    static_cast<std::int16_t>(LegendTextLeft + WinBanner.find_first_not_of(' '));
 
 constexpr auto Shade = static_cast<std::uint8_t>(GlyphShade);
 constexpr auto MissMark = static_cast<std::uint8_t>(GlyphMiss);
@@ -52,7 +43,7 @@ std::string Words(std::string_view text) {
 }
 
 std::string BannerOf(const ScreenModel& screen) {
-  const std::string line = TextAt(screen, BannerRow, LegendLeft, LegendWidth);
+  const std::string line = TextAt(screen, BannerWordsRow, LegendTextLeft, LegendTextWidth);
   for (const std::string_view banner : Banners)
     if (line == banner) return Words(banner);
   return "";
@@ -155,8 +146,8 @@ std::string CursorSentence(const Narration& narration, std::int16_t x, std::int1
 // The counters as the screen shows them: the one above the computer's grid
 // counts the player's hits, the one above the player's the computer's.
 std::string CountersSentence(const ScreenModel& screen) {
-  return "Hits scored: you " + Words(TextAt(screen, CountersRow, ComputerCounterCol, 3)) +
-         ", the computer " + Words(TextAt(screen, CountersRow, PlayerCounterCol, 3)) + ".";
+  return "Hits scored: you " + Words(TextAt(screen, HitCountersRow, ComputerHitsCol, 3)) +
+         ", the computer " + Words(TextAt(screen, HitCountersRow, PlayerHitsCol, 3)) + ".";
 }
 
 bool IsMove(std::int16_t key) {
@@ -314,8 +305,8 @@ void TellSummary(const Narration& narration, const ScreenModel& screen,
 // The legend's box line by line, "[KEY] - what it does" read as "Key: what
 // it does."; then the keys that look again.
 void TellLegend(const ScreenModel& screen, std::vector<std::string>& said) {
-  for (int row = LegendTop; row <= LegendBottom; ++row) {
-    std::string line = Words(TextAt(screen, row, LegendLeft, LegendWidth));
+  for (int row = LegendTextTop; row <= LegendTextBottom; ++row) {
+    std::string line = Words(TextAt(screen, row, LegendTextLeft, LegendTextWidth));
     if (line.empty()) continue;
     const std::size_t close = line.find("] - ");
     if (line.front() == '[' && close != std::string::npos) {
@@ -552,7 +543,7 @@ ScreenSpot ActiveSpot(const Narration& narration) {
       return {static_cast<std::int16_t>(narration.cursorRow + GridTop),
               static_cast<std::int16_t>(narration.cursorCol + ComputerGridLeft)};
     case Stage::Over:
-      return {BannerRow, BannerWordsCol};
+      return {BannerWordsRow, BannerWordsCol};
     case Stage::Unknown:
       break;
   }
