@@ -18,8 +18,7 @@ if(NOT DEFINED ENV{NODE_PATH})
   set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${TORVENHALD_NODE_MODULES})
 endif()
 
-add_executable(torvenhald-page src/frontends/web/web_main.cpp)
-target_link_libraries(torvenhald-page PRIVATE torvenhald-web torvenhald-common)
+torvenhald_add_game(torvenhald-page src/frontends/web/web_main.cpp torvenhald-web)
 set_target_properties(torvenhald-page PROPERTIES
   OUTPUT_NAME torvenhald
   SUFFIX .js

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "frontends/common/front_end.h"
+#include "frontends/common/narrated_poll.h"
 #include "frontends/terminal/narration_row.h"
 #include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_console.h"
@@ -669,11 +670,8 @@ void SetTextScreen() {
 }
 
 std::string PollKey() {
-  NarrateSinceLast();
-  RunTerminalUntil(Clock::now());
-  std::string key = TakeInput(Term.queue);
-  NoteInput(Term.narration, KeyCodeOf(key), Pointer);
-  return key;
+  return PollNarrated(Term.narration, Term.queue, NarrateSinceLast,
+                      [] { RunTerminalUntil(Clock::now()); });
 }
 
 void WaitUnits(std::int16_t n) {

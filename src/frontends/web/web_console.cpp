@@ -15,6 +15,7 @@
 #include <string>
 
 #include "frontends/common/front_end.h"
+#include "frontends/common/narrated_poll.h"
 #include "frontends/pixels/input.h"
 #include "frontends/pixels/renderer.h"
 #include "frontends/web/browser_keys.h"
@@ -176,11 +177,7 @@ void SetTextScreen() {
 
 std::string PollKey() {
   TakeCalmModeAsked();
-  Narrate();
-  Present();
-  std::string key = TakeInput(Web.input);
-  NoteInput(Web.narration, KeyCodeOf(key), Pointer);
-  return key;
+  return PollNarrated(Web.narration, Web.input, Narrate, Present);
 }
 
 void WaitUnits(std::int16_t n) {
