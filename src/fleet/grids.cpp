@@ -1,5 +1,4 @@
 #include "fleet/grids.h"
-
 #include <cmath>
 
 
@@ -11,6 +10,8 @@ std::int16_t LargestAfloat;
 std::int16_t GameState;
 std::int16_t CursorCol;
 std::int16_t CursorRow;
+std::int16_t ComputerLevel;
+std::int16_t NextComputerLevel;
 
 void EraseGridRecords() {
   PlayerGrid = {};
@@ -21,6 +22,8 @@ void EraseGridRecords() {
   GameState = 0;
   CursorCol = 0;
   CursorRow = 0;
+  ComputerLevel = LevelNormal;
+  NextComputerLevel = LevelNormal;
 }
 
 void PlayerGridToWork() {

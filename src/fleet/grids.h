@@ -16,6 +16,7 @@ template <typename Cell>
 struct Grid {
   Cell cells[10][10];
   Cell& operator()(int row, int col) { return cells[row - 1][col - 1]; }
+  const Cell& operator()(int row, int col) const { return cells[row - 1][col - 1]; }
   bool operator==(const Grid&) const = default;
 };
 
@@ -29,6 +30,15 @@ extern std::int16_t LargestAfloat;    // longest player ship not known sunk, 0-4
 extern std::int16_t GameState;        // 0 playing, 1 player won, -1 player lost
 extern std::int16_t CursorCol;        // the player's aim on ComputerGrid, 1-10
 extern std::int16_t CursorRow;
+
+// The computer's levels: a beginner's aim, the game's own, and the strongest.
+constexpr std::int16_t LevelEasy = -1;
+constexpr std::int16_t LevelNormal = 0;
+constexpr std::int16_t LevelHard = 1;
+extern std::int16_t ComputerLevel;     // the level of the game being played
+// The level that the next new game takes: set by the options or by the
+// player's choice on the page, so that a game keeps its level to the end.
+extern std::int16_t NextComputerLevel;
 
 // The fleet, longest first: one ship of 4, two of 3, three of 2, four of 1.
 struct FleetEntry {

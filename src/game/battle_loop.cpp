@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "battle/levels.h"
 #include "battle/shots.h"
-#include "battle/targeting.h"
 #include "fleet/grids.h"
 #include "game/new_game.h"
 #include "screen/pointer_actions.h"
@@ -34,7 +34,7 @@ static void Fire() {
   // The computer fires for as long as it hits, even past the end of the game.
   std::int16_t hit;
   do {
-    hit = ComputerFire();
+    hit = ComputerFireAtLevel();
     DrawGrids();
   } while (hit == 1);
 }

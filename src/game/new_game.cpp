@@ -1,6 +1,8 @@
 #include "game/new_game.h"
 
+#include "battle/hard_aim.h"
 #include "battle/target_board.h"
+#include "fleet/border_placement.h"
 #include "fleet/grids.h"
 #include "fleet/manual_placement.h"
 #include "fleet/random_placement.h"
@@ -8,6 +10,7 @@
 #include "screen/drawing.h"
 
 void NewGame() {
+  ComputerLevel = NextComputerLevel;
   WorkGrid = {};
   PlayerGrid = {};
   for (auto& count : ShipTally) count = 0;
@@ -32,8 +35,12 @@ void NewGame() {
 
   WorkGrid = {};
   for (auto& count : ShipTally) count = 0;
-  for (const FleetEntry& entry : Fleet)
-    PlaceShipsRandomly(entry.length, entry.count);
+  for (const FleetEntry& entry : Fleet) {
+    if (ComputerLevel == LevelHard)
+      PlaceShipsNearBorder(entry.length, entry.count);
+    else
+      PlaceShipsRandomly(entry.length, entry.count);
+  }
   WorkToComputerGrid();
 
   // Only ships go into battle: the placement halos are dropped.
@@ -54,6 +61,7 @@ void EraseRecords() {
   EraseGridRecords();
   // Not yet made, as at the start: the computer's first shot makes it.
   Target = {};
+  HardAim = {};
   EraseDrawingRecords();
   EraseScreenRecords();
 }

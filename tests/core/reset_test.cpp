@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/hard_aim.h"
 #include "battle/target_board.h"
 #include "fleet/grids.h"
 #include "game/battle_loop.h"
@@ -24,7 +25,9 @@ struct Records {
   Grid<float> workGrid;
   std::int16_t shipTally[5];
   std::int16_t largestAfloat, gameState, cursorCol, cursorRow;
+  std::int16_t computerLevel, nextComputerLevel;
   TargetBoard target;
+  HardAimRecord hardAim;
   CalmFrame calmFrames[2];
   bool calmMode, escActs;
   ScreenModel screen;
@@ -41,7 +44,10 @@ Records Take() {
   r.gameState = GameState;
   r.cursorCol = CursorCol;
   r.cursorRow = CursorRow;
+  r.computerLevel = ComputerLevel;
+  r.nextComputerLevel = NextComputerLevel;
   r.target = Target;
+  r.hardAim = HardAim;
   std::memcpy(r.calmFrames, CalmFrames, sizeof CalmFrames);
   r.calmMode = CalmMode;
   r.escActs = EscActs;
@@ -73,7 +79,10 @@ std::vector<std::string> Differences(const Records& a, const Records& b) {
   check(a.gameState == b.gameState, "GameState");
   check(a.cursorCol == b.cursorCol, "CursorCol");
   check(a.cursorRow == b.cursorRow, "CursorRow");
+  check(a.computerLevel == b.computerLevel, "ComputerLevel");
+  check(a.nextComputerLevel == b.nextComputerLevel, "NextComputerLevel");
   check(a.target == b.target, "Target");
+  check(a.hardAim == b.hardAim, "HardAim");
   check(SameBytes(a.calmFrames, b.calmFrames), "CalmFrames");
   check(a.calmMode == b.calmMode, "CalmMode");
   check(a.escActs == b.escActs, "EscActs");
@@ -86,6 +95,7 @@ struct ResetCase {
   std::string name;
   bool calm;
   std::vector<ScriptEntry> keys;
+  std::int16_t level = LevelNormal;  // for this game and the next
 };
 
 // Aims at every cell in turn, row by row, firing at each.
@@ -112,6 +122,7 @@ class Reset : public ::testing::TestWithParam<ResetCase> {};
 TEST_P(Reset, LeavesEveryRecordAsTheProgramStarts) {
   ResetAll(7);
   CalmMode = GetParam().calm;
+  NextComputerLevel = GetParam().level;
   Headless.keys.assign(GetParam().keys.begin(), GetParam().keys.end());
   try {
     RunGame();
@@ -136,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {KeyStrSpace, KeyStrRight, KeyStrRight, KeyStrSpace,
                    PointerEvent{PointerAction::Move, 10, 12}}},
         // A whole battle in calm mode, played to its end and on past it.
-        ResetCase{"AfterAWholeCalmBattle", true, EveryCellFired()}),
+        ResetCase{"AfterAWholeCalmBattle", true, EveryCellFired()},
+        // The same against the hard computer, whose fleets in mind go too.
+        ResetCase{"AfterAWholeHardBattle", false, EveryCellFired(), LevelHard}),
     ByName());
 
 }  // namespace
