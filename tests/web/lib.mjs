@@ -332,11 +332,12 @@ export async function launchChromium({ fontconfig } = {}) {
 // then index.html's file: URL), chromium on a page of width x height CSS
 // pixels at `ratio` device pixels each (a touch screen with hasTouch, a
 // phone's browser with mobile), with `monospace` meaning the given family
-// when given, else the machine's choice. Every console error, page error,
+// when given, else the machine's choice; `serving` is the server's options
+// (its caching, the files it holds back). Every console error, page error,
 // failed request and request to another host is kept in `problems`.
 export async function openPage(site, { width = 1280, height = 800, hasTouch = false, ratio = 1,
-                                       mobile = false, file = false, monospace } = {}) {
-  const server = file ? null : await serve(site);
+                                       mobile = false, file = false, monospace, serving } = {}) {
+  const server = file ? null : await serve(site, 0, serving);
   const url = file ? pathToFileURL(join(resolve(site), 'index.html')).href : server.url;
   const fonts = monospace ? monospaceConfig(monospace) : null;
   const removeFonts = () => fonts && rmSync(fonts.folder, { recursive: true, force: true });

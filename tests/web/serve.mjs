@@ -3,11 +3,15 @@
 // sends as a header too (a host can send what a meta tag cannot:
 // frame-ancestors). Used by the browser tests; by hand:
 //
-//   node tests/web/serve.mjs build/web/site [PORT]
+//   node tests/web/serve.mjs build/web/site [PORT [CACHING]]
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
+
+function fail(message) {
+  throw new Error(message);
+}
 
 const Types = {
   '.html': 'text/html; charset=utf-8',
@@ -21,11 +25,34 @@ const Types = {
 export const Policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
   "img-src 'self' data:; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
+// The caching headers of a file of that modification time, as hosts send
+// them: none, the time alone (which browsers take for a while of freshness
+// of their own, a tenth of the file's age, and check with
+// If-Modified-Since), or a year of freshness.
+const Caching = {
+  none: () => ({}),
+  'last-modified': modified => ({ 'Last-Modified': modified.toUTCString() }),
+  'max-age': () => ({ 'Cache-Control': 'public, max-age=31536000' }),
+};
+
 // Serves dir on a free port (or the one given); resolves to { url, requests,
-// close }, requests being every path asked for, in order.
-export function serve(dir, port = 0) {
+// held, release, close }, requests being every path asked for, in order.
+// `caching` is one of Caching's keys. The answers for the paths in `hold`
+// wait until release(): held(path) resolves once one is waiting.
+export function serve(dir, port = 0, { caching = 'none', hold = [] } = {}) {
   const root = resolve(dir);
   const requests = [];
+  const cachingHeaders = Caching[caching] ?? fail(`no caching ${caching}`);
+  let release;
+  const released = new Promise(done => { release = done; });
+  const waiting = new Map();
+  const arrived = path => {
+    if (!waiting.has(path)) {
+      let done;
+      waiting.set(path, { promise: new Promise(resolve => { done = resolve; }), done });
+    }
+    return waiting.get(path);
+  };
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     requests.push(path);
@@ -34,13 +61,25 @@ export function serve(dir, port = 0) {
       response.writeHead(403).end();
       return;
     }
+    if (hold.includes(path)) {
+      arrived(path).done();
+      await released;
+    }
     try {
-      const body = await readFile(file);
+      const [body, { mtime }] = await Promise.all([readFile(file), stat(file)]);
+      // Whole seconds, as the header has them.
+      const modified = new Date(Math.floor(mtime.getTime() / 1000) * 1000);
+      const since = Date.parse(request.headers['if-modified-since'] ?? '');
+      if (caching === 'last-modified' && since >= modified.getTime()) {
+        response.writeHead(304, cachingHeaders(modified)).end();
+        return;
+      }
       response.writeHead(200, {
         'Content-Type': Types[extname(file)] ?? 'application/octet-stream',
         'Content-Length': body.length,
         'Content-Security-Policy': Policy,
         'X-Content-Type-Options': 'nosniff',
+        ...cachingHeaders(modified),
       });
       response.end(body);
     } catch {
@@ -53,7 +92,10 @@ export function serve(dir, port = 0) {
       done({
         url: `http://127.0.0.1:${server.address().port}/`,
         requests,
+        held: path => arrived(path).promise,
+        release,
         close: () => new Promise(closed => {
+          release();
           server.closeAllConnections();
           server.close(closed);
         }),
@@ -63,11 +105,11 @@ export function serve(dir, port = 0) {
 }
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
-  const [dir, port] = process.argv.slice(2);
+  const [dir, port, caching] = process.argv.slice(2);
   if (!dir) {
-    console.error('usage: node serve.mjs DIR [PORT]');
+    console.error(`usage: node serve.mjs DIR [PORT [${Object.keys(Caching).join('|')}]]`);
     process.exit(2);
   }
-  const { url } = await serve(dir, Number(port ?? 8000));
+  const { url } = await serve(dir, Number(port ?? 8000), { caching });
   console.log(`serving ${resolve(dir)} at ${url}`);
 }

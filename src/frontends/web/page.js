@@ -136,7 +136,12 @@
         ended.hidden = false;
         again.focus();
       },
-    }).then(module => { game = module; }, showFailure);
+    }).then(module => {
+      game = module;
+      // The box may have changed while the module loaded, before its
+      // handler could reach the game.
+      game._SetCalmMode(calm.checked ? 1 : 0);
+    }, showFailure);
   }
 
   calm.addEventListener('change', () => {
