@@ -134,6 +134,16 @@ async function acrossAnUpdate(caching) {
   }
 }
 
+// What `promise` gives, or a failure after a minute, long enough for a busy
+// machine.
+function within(promise, what) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), 60000);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}
+
 // The calm box changed while the module is still on its way (held back by
 // the server until then) is what the game plays by: ticked, the first shot
 // leaves the background blue; unticked where the system asks for reduced
@@ -146,7 +156,7 @@ async function calmWhileLoading() {
       const reader = new ScreenReader(page, font);
       await page.emulateMedia({ reducedMotion: motion });
       await page.goto(session.url, { waitUntil: 'commit' });
-      await server.held('/torvenhald.wasm');
+      await within(server.held('/torvenhald.wasm'), 'the page to ask for torvenhald.wasm');
       if ((await page.locator('#calm').isChecked()) === calm)
         fail(`with ${motion} motion the box starts ${calm ? 'ticked' : 'unticked'}`);
       await page.locator('#calm').setChecked(calm);
