@@ -37,7 +37,7 @@ target_link_options(torvenhald-page PRIVATE
   -sMODULARIZE
   -sEXPORT_NAME=createTorvenhald
   -sEXPORTED_FUNCTIONS=_main,_SetCalmMode
-  -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,onAbort,onPicture,onEnded,onNarration,print,printErr)
+  -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,onAbort,onPicture,onEnded,onNarration,onSound,print,printErr)
 
 set(TORVENHALD_SITE_FILES)
 foreach(file index.html page.css page.js manifest.webmanifest)

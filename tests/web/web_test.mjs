@@ -6,6 +6,7 @@
 // wrote (the font sheet, the expected board in placement and in battle).
 // CASE is one of the cases below; `screenshot` writes the page of a battle
 // in progress as a PNG to SCREENSHOT, for the README.
+import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -72,6 +73,59 @@ function noProblems(session) {
 // repeats, and the page counts every press however quick.
 async function typeKeys(page, keys) {
   for (const key of keys) await page.keyboard.press(key);
+}
+
+// ---- The sound: the cues the page schedules, as it marks them.
+
+// AudioContexts made by the page, counted from before its scripts run.
+function countAudioContexts() {
+  window.__audioContexts = 0;
+  const Real = window.AudioContext;
+  if (typeof Real === 'function')
+    window.AudioContext = class extends Real {
+      constructor(...args) {
+        super(...args);
+        window.__audioContexts += 1;
+      }
+    };
+}
+
+// The page loaded with scripts of the test's in front of its own.
+async function loadWith(scripts) {
+  const session = await openPage(site);
+  const reader = new ScreenReader(session.page, font);
+  try {
+    for (const script of scripts) await session.page.addInitScript(script);
+    await session.page.goto(session.url);
+    await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend));
+  } catch (error) {
+    await session.close();
+    throw error;
+  }
+  return { ...session, reader };
+}
+
+const scheduledCues = page =>
+  page.evaluate(() => performance.getEntriesByName('torvenhald-sound').map(entry => entry.detail));
+
+// The name of the table's cue that these scheduled tones play, or null: the
+// same frequencies, each as long as the table says, with its silences.
+function cueOf(table, scheduled) {
+  for (const [name, tones] of Object.entries(table)) {
+    const start = scheduled[0]?.start ?? 0;
+    let at = 0, i = 0, same = true;
+    for (const [hertz, units] of tones) {
+      const ms = units * 25;
+      if (hertz > 0) {
+        const tone = scheduled[i++];
+        same &&= tone !== undefined && tone.hertz === hertz &&
+          Math.abs((tone.start - start) * 1000 - at) < 0.01 && Math.abs((tone.end - tone.start) * 1000 - ms) < 0.01;
+      }
+      at += ms;
+    }
+    if (same && i === scheduled.length) return name;
+  }
+  return null;
 }
 
 async function startBattle(session) {
@@ -213,8 +267,10 @@ async function checkPhoneScreen(session, size, ratio) {
       first ??= `${x},${y}: ${colour.toString(16)}`;
     }
   if (others > 0) fail(`${others} device pixels of no palette colour (blurred), first at ${first}`);
-  for (const what of ['#keys', '#touch', 'label']) {
-    const shown = await page.locator(what).boundingBox();
+  const labels = await page.locator('#bar label').all();
+  for (const [what, locator] of [['#keys', page.locator('#keys')], ['#touch', page.locator('#touch')],
+                                 ...labels.map((label, i) => [`box ${i + 1}`, label])]) {
+    const shown = await locator.boundingBox();
     if (!inside(shown, size)) fail(`${what} leaves the page: ${JSON.stringify(shown)} on ${size.width} x ${size.height}`);
   }
   const bar = await page.evaluate(() => {
@@ -367,6 +423,95 @@ const Cases = {
       noProblems(session);
     } finally {
       await session.close();
+    }
+  },
+
+  // The cues scheduled are the table's: none and no audio before the first
+  // key; the random fleet's, then the player's shot and the computer's
+  // answers, one after another; none once the Sound box is off, which a
+  // reload remembers.
+  async sound() {
+    const table = JSON.parse(execFileSync(process.env.SOUND_TABLE, { encoding: 'utf8' }));
+    const session = await loadWith([countAudioContexts]);
+    try {
+      const { page, reader } = session;
+      if (!(await page.locator('#sound').isChecked())) fail('the Sound box is off at first');
+      const contexts = () => page.evaluate(() => window.__audioContexts);
+      if ((await contexts()) !== 0) fail('the page made an AudioContext before any key');
+      if ((await scheduledCues(page)).length !== 0) fail('a cue before any key');
+      await startBattle(session);
+      await waitFor(reader, 'the random fleet\'s cue', async () => (await scheduledCues(page)).length > 0);
+      if ((await contexts()) !== 1) fail(`${await contexts()} AudioContexts after the first key`);
+      const state = await page.evaluate(() => navigator.userActivation.hasBeenActive);
+      if (!state) fail('the page saw no user activation');
+      await page.keyboard.press('Space');
+      await waitFor(reader, 'a mark at (5, 5)', () => reader.shotAt(5, 5));
+      await waitFor(reader, 'the cursor back', () => reader.cursor() !== null);
+      const hit = reader.cell(GridTop + 5, ComputerGridLeft + 5).code === 'X'.charCodeAt(0);
+      const cues = await scheduledCues(page);
+      const names = cues.map(cue => cueOf(table, cue));
+      console.log(`cues: ${names.join(' ')}`);
+      if (names[0] !== 'RandomFleet') fail(`the first cue is ${names[0]}, not the random fleet's`);
+      if (names[1] !== (hit ? 'PlayerHit' : 'PlayerMiss')) fail(`the shot sounded ${names[1]}`);
+      const answers = names.slice(2);
+      if (hit ? answers.length > 0 : !answers.every(n => n === 'ComputerHit' || n === 'ComputerMiss') || answers.at(-1) !== 'ComputerMiss')
+        fail(`the computer's answers sounded ${answers.join(' ')}`);
+      for (let i = 1; i < cues.length; ++i)
+        if (cues[i][0].start < cues[i - 1].at(-1).end - 1e-6) fail(`cue ${i} starts before cue ${i - 1} ends`);
+
+      await page.locator('#sound').uncheck();
+      const stored = await page.evaluate(() => localStorage.getItem('torvenhald.sound'));
+      if (stored !== '0') fail(`the page stored ${stored} for the Sound box off`);
+      await page.keyboard.press('ArrowRight');
+      await waitFor(reader, 'the cursor at (6, 5)', () => reader.cursor()?.x === 6);
+      await page.keyboard.press('Space');
+      await waitFor(reader, 'a mark at (6, 5)', () => reader.shotAt(6, 5));
+      await waitFor(reader, 'the cursor back', () => reader.cursor() !== null);
+      if ((await scheduledCues(page)).length !== cues.length) fail('a cue with the Sound box off');
+
+      session.reader = new ScreenReader(page, font);
+      await page.reload();
+      await waitFor(session.reader, 'the placement after a reload', () => session.reader.has(PlacementLegend));
+      if (await page.locator('#sound').isChecked()) fail('the Sound box off was forgotten by a reload');
+      await startBattle(session);
+      await page.keyboard.press('Space');
+      await waitFor(session.reader, 'a mark at (5, 5)', () => session.reader.shotAt(5, 5));
+      await waitFor(session.reader, 'the cursor back', () => session.reader.cursor() !== null);
+      if ((await scheduledCues(page)).length !== 0) fail('a cue after a reload with the Sound box off');
+      if ((await contexts()) !== 0) fail('an AudioContext with the Sound box off');
+      noProblems(session);
+    } finally {
+      await session.close();
+    }
+  },
+
+  // Where the browser has no audio, or refuses it, the game plays on and the
+  // page reports nothing.
+  async soundblocked() {
+    const blockers = {
+      'no Web Audio': () => { delete window.AudioContext; },
+      'an AudioContext refused': () => {
+        window.AudioContext = class { constructor() { throw new DOMException('refused', 'NotAllowedError'); } };
+      },
+      'an AudioContext that will not run': () => {
+        const Real = window.AudioContext;
+        window.AudioContext = class extends Real {
+          resume() { return Promise.reject(new DOMException('refused', 'NotAllowedError')); }
+        };
+      },
+    };
+    for (const [what, blocker] of Object.entries(blockers)) {
+      const session = await loadWith([blocker]);
+      try {
+        await startBattle(session);
+        await session.page.keyboard.press('Space');
+        await waitFor(session.reader, 'a mark at (5, 5)', () => session.reader.shotAt(5, 5));
+        await waitFor(session.reader, 'the cursor back', () => session.reader.cursor() !== null);
+        noProblems(session);
+        console.log(`${what}: the game played on`);
+      } finally {
+        await session.close();
+      }
     }
   },
 

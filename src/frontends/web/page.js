@@ -1,6 +1,6 @@
 // The page around the game: where the picture stands, the module's loading
 // (fetched when served, from a script when opened from disk), the calm box,
-// another game after the end, the service worker, and a message on the page
+// the sound and its box, another game after the end, the service worker, and a message on the page
 // when the game cannot start.
 'use strict';
 (() => {
@@ -12,6 +12,8 @@
   const failed = document.getElementById('failed');
   const calm = document.getElementById('calm');
   const calmKey = 'torvenhald.calm';
+  const sound = document.getElementById('sound');
+  const soundKey = 'torvenhald.sound';
   const served = location.protocol === 'http:' || location.protocol === 'https:';
 
   // The picture in an area of width x height CSS pixels with `ratio` device
@@ -65,6 +67,61 @@
   try { chosen = localStorage.getItem(calmKey); } catch (e) {}
   calm.checked = chosen === null ? matchMedia('(prefers-reduced-motion: reduce)').matches
                                  : chosen === '1';
+
+  // Sound is on unless the player turned it off.
+  let soundChosen = null;
+  try { soundChosen = localStorage.getItem(soundKey); } catch (e) {}
+  sound.checked = soundChosen !== '0';
+
+  // The game's cues as the machine's speaker played them: square waves, each
+  // rising from silence and falling back to it over a few milliseconds, at a
+  // modest level. The browser lets a page sound only after the player's
+  // first key or tap, so the audio starts there; until then, and wherever
+  // the browser has no audio or refuses it, the cues go unheard and the game
+  // plays on. Each cue is marked for the page's tests ("torvenhald-sound").
+  const SoundLevel = 0.1;
+  const SoundRamp = 0.004;
+  let audio = null;
+  let soundEnd = 0;
+  function wakeAudio() {
+    if (audio || !sound.checked || typeof AudioContext !== 'function') return;
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
+    try {
+      audio = new AudioContext();
+      audio.resume().catch(() => {});
+    } catch (e) {
+      audio = null;
+    }
+  }
+  // The events by which a browser lets a page start its sound.
+  for (const type of ['keydown', 'mousedown', 'pointerup', 'touchend'])
+    window.addEventListener(type, wakeAudio, { capture: true });
+
+  function play(tones) {
+    if (!sound.checked || !audio || audio.state !== 'running') return;
+    // A cue lasts as long as what it goes with: what is left of the one
+    // before is a few milliseconds at most, and the new one follows it.
+    let at = Math.max(audio.currentTime, soundEnd);
+    const scheduled = [];
+    for (const { hertz, ms } of tones) {
+      const end = at + ms / 1000;
+      if (hertz > 0) {
+        const level = new GainNode(audio, { gain: 0 });
+        level.gain.setValueAtTime(0, at);
+        level.gain.linearRampToValueAtTime(SoundLevel, at + SoundRamp);
+        level.gain.setValueAtTime(SoundLevel, end - SoundRamp);
+        level.gain.linearRampToValueAtTime(0, end);
+        const tone = new OscillatorNode(audio, { type: 'square', frequency: hertz });
+        tone.connect(level).connect(audio.destination);
+        tone.start(at);
+        tone.stop(end);
+        scheduled.push({ hertz, start: at, end });
+      }
+      at = end;
+    }
+    soundEnd = at;
+    performance.mark('torvenhald-sound', { detail: scheduled });
+  }
 
   // Each sentence a line of its own, so that a screen reader says them all
   // in turn; only the latest are kept.
@@ -126,6 +183,7 @@
       arguments: calm.checked ? ['--calm'] : [],
       instantiateWasm,
       onNarration: tell,
+      onSound: play,
       onAbort: showFailure,
       onPicture() {
         if (performance.getEntriesByName('torvenhald-first-picture').length === 0)
@@ -149,8 +207,14 @@
     if (game) game._SetCalmMode(calm.checked ? 1 : 0);
     calm.blur();
   });
-  // The box takes its own keys; every other key goes to the game.
+  sound.addEventListener('change', () => {
+    try { localStorage.setItem(soundKey, sound.checked ? '1' : '0'); } catch (e) {}
+    wakeAudio();
+    sound.blur();
+  });
+  // The boxes take their own keys; every other key goes to the game.
   calm.addEventListener('keydown', event => event.stopPropagation());
+  sound.addEventListener('keydown', event => event.stopPropagation());
   again.addEventListener('keydown', event => event.stopPropagation());
   again.addEventListener('click', () => { area.focus(); start(); });
   // The right button turns the ship, and opens no menu over the screen.

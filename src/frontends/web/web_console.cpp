@@ -25,6 +25,7 @@
 #include "screen/input_queue.h"
 #include "screen/narration.h"
 #include "screen/screen_changes.h"
+#include "screen/sound.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct WebState {
   Picture picture;
   std::uint8_t rgba[PixelHeight][PixelWidth][4];  // the picture as a canvas takes it
   Narration narration;
+  Listener listener;
 };
 
 WebState Web;
@@ -59,6 +61,17 @@ EM_JS(void, ShowRgba, (const std::uint8_t* rgba, int x, int y, int width, int he
 // One sentence of the narration, for the page's live region.
 EM_JS(void, TellPageSentence, (const char* sentence), {
   if (Module.onNarration) Module.onNarration(UTF8ToString(sentence));
+});
+
+// A cue of the sound table for the page to play: its tones as hertz and
+// milliseconds. The page plays it or not (its Sound box, the browser's
+// leave to play); the game never waits for it.
+EM_JS(void, TellPageCue, (const std::int16_t* tones, int count, int unitMs), {
+  if (!Module.onSound) return;
+  const cue = [];
+  for (let i = 0; i < count; ++i)
+    cue.push({ hertz: HEAP16[(tones >> 1) + 2 * i], ms: HEAP16[(tones >> 1) + 2 * i + 1] * unitMs });
+  Module.onSound(cue);
 });
 
 // The page says that the game has ended and offers another.
@@ -159,6 +172,22 @@ void Narrate() {
     TellPageSentence(sentence.c_str());
 }
 
+// The cue that this wait (its units) or poll (0) begins, for the page, once
+// the picture it goes with is shown.
+void Sound(std::int16_t units) {
+  const std::span<const Tone> tones = CueTones(HearNow(Web.listener, units));
+  static_assert(sizeof(Tone) == 2 * sizeof(std::int16_t), "the page reads tones as pairs");
+  if (!tones.empty())
+    TellPageCue(&tones.front().hertz, static_cast<int>(tones.size()),
+                static_cast<int>(PauseUnit.count()));
+}
+
+// A poll's turn: the screen shown, then the cue it begins.
+void ShowAndSound() {
+  Present();
+  Sound(0);
+}
+
 }  // namespace
 
 // ---- The page's start and the console operations ---------------------------------
@@ -171,18 +200,22 @@ void SetTextScreen() {
   Web.input = {};
   Web.shown.stale = true;
   Web.narration = StartNarration();
+  Web.listener = StartListening();
   ResetScreenModel();
   ListenToPage();
 }
 
 std::string PollKey() {
   TakeCalmModeAsked();
-  return PollNarrated(Web.narration, Web.input, Narrate, Present);
+  std::string key = PollNarrated(Web.narration, Web.input, Narrate, ShowAndSound);
+  NoteHeardInput(Web.listener, KeyCodeOf(key), Pointer);
+  return key;
 }
 
 void WaitUnits(std::int16_t n) {
   Narrate();
   Present();
+  Sound(n);
   emscripten_sleep(static_cast<unsigned>(n * PauseUnit.count()));
 }
 

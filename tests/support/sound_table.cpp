@@ -1,0 +1,21 @@
+// The sound table as JSON, for the page's tests: each cue's name and its
+// tones as [hertz, units] pairs.
+#include <cstdio>
+
+#include "screen/sound.h"
+
+int main() {
+  std::printf("{");
+  for (int c = 1; c < CueCount; ++c) {
+    const Cue cue = static_cast<Cue>(c);
+    std::printf("%s\"%s\": [", c > 1 ? ", " : "", CueName(cue));
+    bool first = true;
+    for (const Tone& tone : CueTones(cue)) {
+      std::printf("%s[%d, %d]", first ? "" : ", ", tone.hertz, tone.units);
+      first = false;
+    }
+    std::printf("]");
+  }
+  std::printf("}\n");
+  return std::ferror(stdout) != 0;
+}
