@@ -446,8 +446,8 @@ const Cases = {
       if (!state) fail('the page saw no user activation');
       await page.keyboard.press('Space');
       await waitFor(reader, 'a mark at (5, 5)', () => reader.shotAt(5, 5));
-      await waitFor(reader, 'the cursor back', () => reader.cursor() !== null);
       const hit = reader.cell(GridTop + 5, ComputerGridLeft + 5).code === 'X'.charCodeAt(0);
+      await waitFor(reader, 'the cursor back', () => reader.cursor() !== null);
       const cues = await scheduledCues(page);
       const names = cues.map(cue => cueOf(table, cue));
       console.log(`cues: ${names.join(' ')}`);

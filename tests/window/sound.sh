@@ -103,7 +103,9 @@ case $CASE in
     fire 1 1
     window_keys F2
     fire 3 3
-    wait_heard RandomFleet - "${CUES[@]}"
+    # The device was closed and opened again in between: how much silence
+    # it wrote before the close is the test's own pace, not the game's.
+    wait_heard RandomFleet "${CUES[@]}"
     ;;
   *) fail "unknown case $CASE" ;;
 esac
