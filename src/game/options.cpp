@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "battle/levels.h"
+#include "fleet/grids.h"
+
 #ifndef TORVENHALD_VERSION
 #error "TORVENHALD_VERSION is set by the build"
 #endif
@@ -13,10 +16,10 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
                            const std::string& program, bool offersNoMouse,
                            bool offersScreenReader, bool offersMute) {
   const std::string usageLine =
-      "usage: " + program + " [--calm]" + (offersNoMouse ? " [--no-mouse]" : "") +
+      "usage: " + program + " [--calm] [--level LEVEL]" + (offersNoMouse ? " [--no-mouse]" : "") +
       (offersScreenReader ? " [--screen-reader]" : "") + (offersMute ? " [--mute]" : "") +
       " [--help] [--version]";
-  OptionsResult result{OptionsAction::Play, {false, true, false, true}, "", program};
+  OptionsResult result{OptionsAction::Play, {false, true, false, true, LevelNormal}, "", program};
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
@@ -24,7 +27,9 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
       result.message =
           usageLine +
           "\n\nA naval guessing game: lay out your fleet, then sink the computer's.\n\n"
-          "  --calm             show shots without flashing the screen\n" +
+          "  --calm             show shots without flashing the screen\n"
+          "  --level LEVEL      the computer's strength: easy, normal (the game's own)\n"
+          "                     or hard\n" +
           (offersNoMouse ? std::string("  --no-mouse         leave the mouse to the terminal\n")
                          : "") +
           (offersScreenReader
@@ -44,6 +49,15 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
     }
     if (arg == "--calm") {
       result.options.calm = true;
+    } else if (arg == "--level") {
+      const std::int16_t level = i + 1 < argc ? LevelNamed(argv[i + 1]) : -2;
+      if (level == -2) {
+        result.action = OptionsAction::Refuse;
+        result.message = program + ": --level takes easy, normal or hard; " + usageLine + "\n";
+        return result;
+      }
+      result.options.level = level;
+      ++i;
     } else if (arg == "--no-mouse" && offersNoMouse) {
       result.options.mouse = false;
     } else if (arg == "--screen-reader" && offersScreenReader) {

@@ -2,6 +2,7 @@
 // before anything is shown.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct Options {
@@ -11,6 +12,9 @@ struct Options {
   // narration written below the board
   bool screenReader;
   bool sound;  // off with --mute, where the front end offers it
+  // --level: the computer's level, from the first game on (LevelNormal
+  // unless asked)
+  std::int16_t level;
 };
 
 enum class OptionsAction { Play, Help, Version, Refuse };

@@ -25,7 +25,7 @@ run() {
 run --help
 [ "$status" = 0 ] || fail "--help: status $status, not 0"
 [[ $out == "usage: torvenhald "* ]] || fail "--help: stdout does not begin with the usage: $out"
-for option in --calm --no-mouse --screen-reader --help --version; do
+for option in --calm --level --no-mouse --screen-reader --help --version; do
   grep -q -- "^  $option " <<<"$out" || fail "--help does not explain $option: $out"
 done
 [ -z "$err" ] || fail "--help wrote to stderr: $err"
@@ -47,6 +47,20 @@ done
 run --calm
 [ "$status" = 2 ] && [ "$err" = "torvenhald: standard input is not a terminal" ] ||
   fail "--calm without a terminal: status $status, stderr '$err'"
+
+# A level is taken by name alone, and one word with it.
+for level in easy normal hard; do
+  run --level "$level" --calm
+  [ "$status" = 2 ] && [ "$err" = "torvenhald: standard input is not a terminal" ] ||
+    fail "--level $level without a terminal: status $status, stderr '$err'"
+done
+for args in "--level" "--level medium" "--level HARD" "--calm --level"; do
+  # shellcheck disable=SC2086
+  run $args
+  [ "$status" = 2 ] && [ -z "$out" ] && [ "$(wc -l <"$WORK/err")" = 1 ] &&
+    [[ $err == "torvenhald: --level takes easy, normal or hard; usage: torvenhald "* ]] ||
+    fail "'$args': status $status, stderr '$err'"
+done
 
 # The window game's own option: --mute, and the terminal's are not its own.
 if [ -n "${3:-}" ]; then

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "fleet/grids.h"
 #include "game/options.h"
 #include "test_support.h"
 
 namespace {
 
 const std::string Usage =
-    "usage: torvenhald [--calm] [--no-mouse] [--help] [--version]";
+    "usage: torvenhald [--calm] [--level LEVEL] [--no-mouse] [--help] [--version]";
 const std::string UsageWithoutMouse =
-    "usage: torvenhald [--calm] [--help] [--version]";
+    "usage: torvenhald [--calm] [--level LEVEL] [--help] [--version]";
 
 struct OptionsCase {
   const char* name;
@@ -26,6 +27,7 @@ struct OptionsCase {
   bool screenReader = false;
   bool offersMute = false;
   bool sound = true;
+  std::int16_t level = LevelNormal;
 };
 
 class Arguments : public ::testing::TestWithParam<OptionsCase> {};
@@ -44,6 +46,7 @@ TEST_P(Arguments, AskForWhatTheyName) {
     EXPECT_EQ(result.options.screenReader, c.screenReader);
     EXPECT_EQ(result.options.mouse, c.mouse);
     EXPECT_EQ(result.options.sound, c.sound);
+    EXPECT_EQ(result.options.level, c.level);
     EXPECT_EQ(result.message, "");
   } else if (c.action == OptionsAction::Help) {
     EXPECT_EQ(result.message.substr(0, result.message.find('\n')), c.message);
@@ -56,6 +59,7 @@ std::string Refusal(const std::string& arg, const std::string& usage = Usage) {
   return "torvenhald: unknown argument '" + arg + "'; " + usage + "\n";
 }
 const std::string Version = std::string("torvenhald ") + TORVENHALD_VERSION + "\n";
+const std::string LevelRefusal = "torvenhald: --level takes easy, normal or hard; " + Usage + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Arguments,
@@ -79,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .action = OptionsAction::Refuse, .message = Refusal("--screen-reader")},
         OptionsCase{.name = "HelpWithScreenReader", .args = {"--help"}, .offersNoMouse = true,
                     .action = OptionsAction::Help,
-                    .message = "usage: torvenhald [--calm] [--no-mouse] [--screen-reader] "
+                    .message = "usage: torvenhald [--calm] [--level LEVEL] [--no-mouse] [--screen-reader] "
                                "[--help] [--version]",
                     .offersScreenReader = true},
         OptionsCase{.name = "Mute", .args = {"--mute", "--calm"}, .offersNoMouse = false,
@@ -90,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .message = Refusal("--mute")},
         OptionsCase{.name = "HelpWithMute", .args = {"--help"}, .offersNoMouse = false,
                     .action = OptionsAction::Help,
-                    .message = "usage: torvenhald [--calm] [--mute] [--help] [--version]",
+                    .message = "usage: torvenhald [--calm] [--level LEVEL] [--mute] [--help] [--version]",
                     .offersMute = true},
         OptionsCase{.name = "NoMouseRefusedWhereNotOffered",
                     .args = {"--no-mouse"}, .offersNoMouse = false,
@@ -123,14 +127,29 @@ INSTANTIATE_TEST_SUITE_P(
                     .action = OptionsAction::Refuse, .message = Refusal("")},
         OptionsCase{.name = "PlainWordAfterAnOption", .args = {"--calm", "x"},
                     .offersNoMouse = true, .action = OptionsAction::Refuse,
-                    .message = Refusal("x")}),
+                    .message = Refusal("x")},
+        OptionsCase{.name = "LevelHard", .args = {"--level", "hard", "--calm"},
+                    .offersNoMouse = true, .action = OptionsAction::Play, .calm = true,
+                    .level = LevelHard},
+        OptionsCase{.name = "LevelEasy", .args = {"--level", "easy"}, .offersNoMouse = true,
+                    .action = OptionsAction::Play, .level = LevelEasy},
+        OptionsCase{.name = "LevelNormal", .args = {"--level", "hard", "--level", "normal"},
+                    .offersNoMouse = true, .action = OptionsAction::Play},
+        OptionsCase{.name = "LevelUnknown", .args = {"--level", "Hard"}, .offersNoMouse = true,
+                    .action = OptionsAction::Refuse, .message = LevelRefusal},
+        OptionsCase{.name = "LevelMissing", .args = {"--calm", "--level"}, .offersNoMouse = true,
+                    .action = OptionsAction::Refuse, .message = LevelRefusal},
+        OptionsCase{.name = "LevelWithEquals", .args = {"--level=hard"}, .offersNoMouse = true,
+                    .action = OptionsAction::Refuse, .message = Refusal("--level=hard")},
+        OptionsCase{.name = "LevelNameAlone", .args = {"hard"}, .offersNoMouse = true,
+                    .action = OptionsAction::Refuse, .message = Refusal("hard")}),
     ByName());
 
 TEST(HelpText, NamesEveryOptionOnALineOfItsOwn) {
   const char* argv[] = {"torvenhald", "--help"};
   const std::string text = ParseOptions(2, argv, "torvenhald", true, true, true).message;
   for (const char* option :
-       {"--calm", "--no-mouse", "--screen-reader", "--mute", "--help", "--version"})
+       {"--calm", "--level", "--no-mouse", "--screen-reader", "--mute", "--help", "--version"})
     EXPECT_NE(text.find("\n  " + std::string(option) + " "), std::string::npos)
         << option << " in:\n" << text;
   EXPECT_EQ(text.back(), '\n');
@@ -147,7 +166,7 @@ class Acting : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(Acting, PrintsWhereItBelongsAndGivesTheStatus) {
   const StatusCase& c = GetParam();
-  const OptionsResult result{c.action, {false, true, false, true},
+  const OptionsResult result{c.action, {false, true, false, true, LevelNormal},
                              c.action == OptionsAction::Play ? "" : "text\n", "torvenhald"};
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fleet/grids.h"
 #include "game/battle_loop.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
@@ -19,6 +20,7 @@ int PlayFromCommandLine(int argc, const char* const* argv, const FrontEnd& front
   const int status = ActOnOptions(result);
   if (status >= 0) return status;
   CalmMode = result.options.calm;
+  NextComputerLevel = result.options.level;
   if (frontEnd.takeOptions != nullptr) frontEnd.takeOptions(result.options);
   RunGame();
 }
