@@ -1,6 +1,8 @@
 #!/bin/bash
 # torvenhald-sim: its figures are well formed and repeatable for a seed, the
-# same for any number of workers, a bad number of games or workers is
+# same for any number of workers, at every level and for every kind of
+# fleet, matches included; the normal computer's figures for seed 1 are the
+# game's own; a bad number of games or workers, or a bad level, is
 # refused with one line of usage and status 2, figures that cannot be written
 # and a worker that fails are reported with status 1, and the workers never
 # outlive the program.
@@ -26,9 +28,61 @@ awk -v a="$mean" -v m="$median" -v p="$p95" -v x="$max" \
   fail "figures out of order or range: $shots"
 [[ $(sed -n 2p <<<"$out") =~ ^speed:\ games_per_second=[0-9]+\ one_worker=[0-9]+\ workers=[0-9]+$ ]] ||
   fail "speed line: '$(sed -n 2p <<<"$out")'"
+[[ $(sed -n 3p <<<"$out") =~ ^level:\ normal\ fleets=game\ sd=[0-9]+\.[0-9]{2}\ se=[0-9]+\.[0-9]{3}$ ]] ||
+  fail "level line: '$(sed -n 3p <<<"$out")'"
 # Every game stands in one bin of the histogram.
-binned=$(sed -n '4,$p' <<<"$out" | awk '{ n += $NF } END { print n }')
+[ "$(sed -n 4p <<<"$out")" = "shots per game, 300 games:" ] || fail "histogram head: $(sed -n 4p <<<"$out")"
+binned=$(sed -n '5,$p' <<<"$out" | awk '{ n += $NF } END { print n }')
 [ "$binned" = 300 ] || fail "the histogram holds $binned games, not 300"
+
+# The game's own computer, as it has always played these games.
+[ "$("$SIM" --games 10000 --seed 1 | sed -n 1p)" = "shots: games=10000 mean=62.06 median=62 p95=71 max=82" ] ||
+  fail "the normal computer's figures for seed 1 changed"
+[ "$("$SIM" --games 2000 --seed 1 --level normal --fleets game | sed -n 1p)" = \
+  "$("$SIM" --games 2000 --seed 1 | sed -n 1p)" ] || fail "--level normal --fleets game is not the default"
+
+# Each level and each kind of fleet: well formed, repeatable for a seed, and
+# the same for any number of workers; the levels differ in strength.
+declare -A level_mean
+for level in easy normal hard; do
+  for fleets in game uniform hidden; do
+    games=40
+    [ $level = hard ] && [ $fleets != game ] && games=12
+    run=$("$SIM" --games $games --seed 5 --level $level --fleets $fleets) ||
+      fail "$level $fleets: status $?"
+    [[ $(sed -n 3p <<<"$run") =~ ^level:\ $level\ fleets=$fleets\ sd= ]] ||
+      fail "$level $fleets: level line '$(sed -n 3p <<<"$run")'"
+    [ "$("$SIM" --games $games --seed 5 --level $level --fleets $fleets --jobs 1 | sed -n 1p)" = \
+      "$(sed -n 1p <<<"$run")" ] || fail "$level $fleets: --jobs 1 changed the figures"
+    [ $fleets = game ] && level_mean[$level]=$(sed -n 's/^shots: .* mean=\([0-9.]*\) .*/\1/p' <<<"$run")
+  done
+done
+awk -v e="${level_mean[easy]}" -v n="${level_mean[normal]}" 'BEGIN { exit !(e > n + 10) }' ||
+  fail "easy (${level_mean[easy]} shots) is not far weaker than normal (${level_mean[normal]})"
+
+# A match: both computers' figures, the share the first won, and its two
+# halves; the same from one worker as from several.
+match=$("$SIM" --games 30 --seed 3 --level easy --versus normal --histogram) || fail "match: status $?"
+[[ $(sed -n 4p <<<"$match") =~ ^versus:\ normal\ fleets=game\ mean=[0-9.]+\ median=[0-9.]+\ p95=[0-9]+\ max=[0-9]+\ sd=[0-9.]+\ se=[0-9.]+$ ]] ||
+  fail "versus line: '$(sed -n 4p <<<"$match")'"
+if [[ $(sed -n 5p <<<"$match") =~ ^match:\ easy_won=([0-9.]+)\ se=[0-9.]+\ firing_first=([0-9.]+)\ firing_second=([0-9.]+)$ ]]; then
+  awk -v w="${BASH_REMATCH[1]}" -v f="${BASH_REMATCH[2]}" -v s="${BASH_REMATCH[3]}" \
+    'BEGIN { d = w - (f + s) / 2; exit !(w < 0.5 && d < 1e-3 && d > -1e-3) }' ||
+    fail "match line: '$(sed -n 5p <<<"$match")'"
+else
+  fail "match line: '$(sed -n 5p <<<"$match")'"
+fi
+[ "$(grep -c '^shots per game of \(easy\|normal\), 30 games:$' <<<"$match")" = 2 ] ||
+  fail "a match shows both histograms: $match"
+for w in 1 4; do
+  [ "$("$SIM" --games 30 --seed 3 --level easy --versus normal --jobs $w | sed -n 5p)" = "$(sed -n 5p <<<"$match")" ] ||
+    fail "the match's result depends on the workers ($w)"
+done
+# The hard computer hides its fleet: an opponent fires at fleets laid so.
+[[ $("$SIM" --games 4 --seed 3 --level normal --versus hard | sed -n 3p) =~ fleets=hidden ]] ||
+  fail "normal against hard does not fire at hidden fleets"
+[[ $("$SIM" --games 4 --seed 3 --level normal --versus hard --times | sed -n 6p) =~ ^shot_time:\ shots=[0-9]+\ mean_ms=[0-9.]+\ worst_ms=[0-9.]+$ ]] ||
+  fail "no shot_time line"
 
 again=$("$SIM" --games 300 --seed 7 | sed -n 1p)
 [ "$again" = "$shots" ] || fail "the same seed gave '$again', then '$shots'"
@@ -51,7 +105,9 @@ for args in "" "--games" "--games abc" "--games 0" "--games -5" "--games 10x" \
             "--games 10 --jobs -2" "--games 10 --jobs x" "--games 10 --jobs 3x" \
             "--games 10 --jobs 1025" "--games 1000000001" "--games 10000000000" \
             "--games 9223372036854775807" "--games 10 --seed -1" \
-            "--games 10 --seed 18446744073709551616"; do
+            "--games 10 --seed 18446744073709551616" "--games 10 --level" \
+            "--games 10 --level medium" "--games 10 --versus" "--games 10 --versus Hard" \
+            "--games 10 --fleets" "--games 10 --fleets random" "--games 10 --times 1"; do
   # A refusal takes no time; the bound stops a count that would be played.
   # shellcheck disable=SC2086
   timeout -s KILL 300 "$SIM" $args >"${TMPDIR:-/tmp}/sim.$$.out" 2>"${TMPDIR:-/tmp}/sim.$$.err"

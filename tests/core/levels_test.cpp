@@ -16,6 +16,7 @@
 #include "fleet/border_placement.h"
 #include "fleet/grids.h"
 #include "fleet/random_placement.h"
+#include "frontends/headless/head_to_head.h"
 #include "game/new_game.h"
 #include "screen/drawing.h"
 #include "test_support.h"
@@ -497,5 +498,46 @@ TEST(Levels, TheHardFleetDrawsOnePlaceAShipByWeight) {
   PlaceShipsNearBorder(3, 1);
   for (int c = 8; c <= 10; ++c) EXPECT_EQ(WorkGrid(10, c), Ship);
 }
+
+}  // namespace
+
+namespace {
+
+// A side's shots written as 'x' for a hit and 'o' for a miss.
+ShotSequence Sequence(const std::string& shots) {
+  ShotSequence sequence{{0, 0}, static_cast<std::int16_t>(shots.size())};
+  for (std::size_t i = 0; i < shots.size(); ++i)
+    if (shots[i] == 'x') sequence.hits[i / 64] |= std::uint64_t{1} << (i % 64);
+  return sequence;
+}
+
+struct MatchCase {
+  std::string name;
+  std::string first, second;
+  std::int16_t winner;  // 1 the side that fires first, -1 the other
+};
+
+class Match : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(Match, IsPlayedTurnByTurnAHitFiringAgain) {
+  EXPECT_EQ(FirstSideWins(Sequence(GetParam().first), Sequence(GetParam().second)),
+            GetParam().winner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, Match,
+    ::testing::Values(
+        // The first sinks its fleet in its first turn, hitting throughout.
+        MatchCase{"FirstSinksInOneTurn", "xxx", "x", 1},
+        // Equal shots: the first finishes its last turn before the second.
+        MatchCase{"TieGoesToTheFirst", "oxox", "xoox", 1},
+        MatchCase{"FewerShotsWinSecondToo", "ooox", "oox", -1},
+        // Hits lengthen a turn but never give a side an extra turn: the
+        // second side's long run of hits in its second turn wins.
+        MatchCase{"ARunOfHitsInOneTurn", "oooxx", "oxxxxx", -1},
+        MatchCase{"MissesDecideNotHits", "xxxxoxxxxo" "x", "ooxxxxxxxx" "x", 1},
+        // Past 64 shots the hits are read from the second word.
+        MatchCase{"LongGames", std::string(70, 'o') + "x", std::string(69, 'o') + "x", -1}),
+    ByName());
 
 }  // namespace

@@ -3,6 +3,17 @@
 // needs to sink a fleet and how fast it plays.
 //
 //   torvenhald-sim --games N [--seed S] [--jobs J] [--histogram]
+//                  [--level L] [--fleets F] [--versus L2] [--times]
+//
+// --level: the computer's level (normal by default). --fleets: the fleets
+// it fires at: `game`, the game's own random placement (the default),
+// `uniform`, drawn alike from every legal fleet, or `hidden`, laid as the
+// hard computer hides its own. --versus: each game is also played by the
+// computer at L2 against a fleet of the first one's, and the two play it
+// out turn by turn (a hit fires again), the first to fire alternating from
+// game to game; each fires at fleets laid as the other's level lays its own,
+// unless --fleets says otherwise. --times: the mean and the worst time a
+// shot of the first computer took.
 //
 // The games are played by J worker processes (by default one for each
 // processor the program may run on). Each game draws its random numbers from
@@ -29,6 +40,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -38,16 +50,21 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/targeting.h"
+#include "battle/cell_bits.h"
+#include "battle/hard_aim.h"
+#include "battle/levels.h"
+#include "fleet/border_placement.h"
 #include "fleet/grids.h"
+#include "frontends/headless/head_to_head.h"
 #include "frontends/headless/headless_console.h"
 #include "game/new_game.h"
 #include "screen/drawing.h"
 
 static int Usage() {
   std::fputs(
-      "usage: torvenhald-sim --games N [--seed S] [--jobs J] [--histogram]"
-      "  (N from 1 to 1000000000, J from 1 to 1024)\n",
+      "usage: torvenhald-sim --games N [--seed S] [--jobs J] [--histogram] [--level L]"
+      " [--fleets game|uniform|hidden] [--versus L] [--times]"
+      "  (N from 1 to 1000000000, J from 1 to 1024, L easy, normal or hard)\n",
       stderr);
   return 2;
 }
@@ -79,28 +96,100 @@ static std::uint64_t GameSeed(std::uint64_t seed, long game) {
   return Mix(Mix(seed) + static_cast<std::uint64_t>(game));
 }
 
-// One game: End takes a random fleet for the player, then the computer fires
-// until the fleet is sunk. Gives the shots it took, the last one included.
-// Out of line: inlined into the worker, the generator's seeding loop ran
-// short of registers and took two more instructions in each of its rounds.
-[[gnu::noinline]] static int PlayOneGame(std::uint64_t seed) {
+// The fleets a computer fires at: the game's random placement (End), every
+// legal fleet alike, or the hard computer's own way of hiding its fleet.
+enum class Fleets { Game, Uniform, Hidden, Own };
+
+// A legal fleet drawn alike from all of them: each ship at any of the places
+// of its length, the whole fleet drawn again whenever a ship touches one
+// before it.
+static void DrawUniformFleet() {
+  CellBits taken, cells;
+  bool touching;
+  do {
+    taken = 0;
+    cells = 0;
+    touching = false;
+    for (int k = 0; k < ShipsInFleet && !touching; ++k) {
+      const int length = ShipLengths[k];
+      const int span = 11 - length;
+      // Across: 10 rows of span first cells; down: span rows of 10; a single
+      // cell only across.
+      const int places = length == 1 ? 100 : 20 * span;
+      const int n = static_cast<int>(NextRandom() * static_cast<float>(places));
+      const bool down = n >= 10 * span;
+      const int row = down ? (n - 10 * span) / 10 : n / span;
+      const int col = down ? (n - 10 * span) % 10 : n % span;
+      const CellBits ship = ShipCellsAt(
+          static_cast<std::int16_t>(length),
+          static_cast<std::uint8_t>(RowStride * row + col + (down ? DownPlace : 0)));
+      touching = (ship & taken) != 0;
+      cells |= ship;
+      taken |= WithHalo(ship);
+    }
+  } while (touching);
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c) PlayerGrid(r, c) = (cells & CellBit(r, c)) != 0 ? Ship : Empty;
+}
+
+// A fleet laid as the hard computer lays its own.
+static void LayHiddenFleet() {
+  WorkGrid = {};
+  for (const FleetEntry& entry : Fleet) PlaceShipsNearBorder(entry.length, entry.count);
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c) PlayerGrid(r, c) = WorkGrid(r, c) == Ship ? Ship : Empty;
+}
+
+// The time a computer's shots took: their sum and the longest, in seconds.
+struct ShotTimes {
+  double total, worst;
+  std::uint64_t shots;
+};
+
+// One game: End takes a random fleet for the player, which `fleets` may
+// replace, then the computer at `level` fires until the fleet is sunk. Gives
+// the shots it took, the last one included, as a sequence of hits; `times`,
+// when given, takes the time of each shot. Out of line: inlined into the
+// worker, the generator's seeding loop ran short of registers and took two
+// more instructions in each of its rounds.
+[[gnu::noinline]] static ShotSequence PlayOneGame(std::uint64_t seed, std::int16_t level,
+                                                  Fleets fleets, ShotTimes* times) {
   Headless.generator.seed(seed);
   Headless.keys.assign(1, KeyStrEnd);
+  NextComputerLevel = level;
   NewGame();
-  int shots = 0;
-  while (GameState == 0) {
-    ComputerFire();
+  if (fleets == Fleets::Uniform) DrawUniformFleet();
+  if (fleets == Fleets::Hidden) LayHiddenFleet();
+  if (fleets != Fleets::Game) DrawGrids();
+  ShotSequence sequence{{0, 0}, 0};
+  // A game past MostShots is a fault, which the worker reports.
+  while (GameState == 0 && sequence.count <= MostShots) {
+    const auto start = times != nullptr ? std::chrono::steady_clock::now()
+                                        : std::chrono::steady_clock::time_point{};
+    const std::int16_t hit = ComputerFireAtLevel();
+    if (times != nullptr) {
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      times->total += took.count();
+      times->worst = std::max(times->worst, took.count());
+      ++times->shots;
+    }
+    if (hit == 1) sequence.hits[sequence.count / 64] |= std::uint64_t{1} << (sequence.count % 64);
+    ++sequence.count;
     DrawGrids();
-    ++shots;
   }
-  return shots;
+  return sequence;
 }
 
 // What a worker sends back: how many of its games took each number of
+// shots, for the computer and for its opponent in a match, the games the
+// computer won as the first to fire and as the second, the time of its
 // shots, and the seconds it took to play them. Its size is the same for any
 // number of games.
 struct WorkerResult {
   std::array<std::uint64_t, MostShots + 1> games;
+  std::array<std::uint64_t, MostShots + 1> opponentGames;
+  std::uint64_t winsFirst, winsSecond;
+  ShotTimes times;
   double seconds;
 };
 
@@ -128,29 +217,105 @@ static bool ReadAll(int fd, void* data, std::size_t size) {
                      static_cast<char*>(data), size);
 }
 
+static long ProcessorCount();
+
+struct Options {
+  long games = 0;
+  long jobs = 0;
+  std::uint64_t seed = 1;
+  bool histogram = false;
+  std::int16_t level = LevelNormal;
+  Fleets fleets = Fleets::Own;
+  bool versus = false;
+  std::int16_t opponent = LevelNormal;
+  bool times = false;
+};
+
+// The fleets that a computer at `level` fires at when its opponent in a
+// match is at `opponent`: those the opponent lays, unless asked otherwise.
+static Fleets FleetsFacing(const Options& options, std::int16_t opponent) {
+  if (options.fleets != Fleets::Own) return options.fleets;
+  return options.versus && opponent == LevelHard ? Fleets::Hidden : Fleets::Game;
+}
+
+// False for anything but a good command line.
+static bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--histogram" || option == "--times") {
+      (option == "--times" ? options.times : options.histogram) = true;
+      continue;
+    }
+    if (i + 1 >= argc) return false;
+    const std::string_view value = argv[++i];
+    bool good;
+    if (option == "--games") {
+      good = ParseNumber(value, options.games) && options.games > 0 && options.games <= MostGames;
+    } else if (option == "--seed") {
+      good = ParseNumber(value, options.seed);
+    } else if (option == "--jobs") {
+      good = ParseNumber(value, options.jobs) && options.jobs > 0 && options.jobs <= MostJobs;
+    } else if (option == "--level" || option == "--versus") {
+      const std::int16_t level = LevelNamed(argv[i]);
+      good = level != -2;
+      (option == "--level" ? options.level : options.opponent) = level;
+      options.versus = options.versus || option == "--versus";
+    } else if (option == "--fleets") {
+      good = value == "game" || value == "uniform" || value == "hidden";
+      options.fleets = value == "game"      ? Fleets::Game
+                       : value == "uniform" ? Fleets::Uniform
+                                            : Fleets::Hidden;
+    } else {
+      good = false;
+    }
+    if (!good) return false;
+  }
+  if (options.games <= 0) return false;
+  if (options.jobs == 0) options.jobs = std::min<long>(ProcessorCount(), MostJobs);
+  options.jobs = std::min(options.jobs, options.games);
+  return true;
+}
+
 // A worker of `parent`: games first to last - 1, then the results down `fd`.
-// The time is taken before the results are sent, so a parent that reads
-// another worker first does not count against it.
-[[noreturn]] static void RunWorker(pid_t parent, std::uint64_t seed, long first, long last,
+// In a match, game g is played by the computer from the seed of game 2g and
+// by its opponent from that of 2g + 1, the computer firing first in the even
+// games. The time is taken before the results are sent, so a parent that
+// reads another worker first does not count against it.
+[[noreturn]] static void RunWorker(pid_t parent, const Options& options, long first, long last,
                                    int fd) {
   // A parent that ended before the request leaves the worker to another
   // parent, which the kernel would never signal.
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) std::_Exit(1);
-  ResetHeadless(seed);
+  ResetHeadless(options.seed);
   Headless.logEvents = false;
   WorkerResult result{};
+  ShotTimes* const times = options.times ? &result.times : nullptr;
+  const Fleets facing = FleetsFacing(options, options.opponent);
   const auto start = std::chrono::steady_clock::now();
   for (long g = first; g < last; ++g) {
-    const int shots = PlayOneGame(GameSeed(seed, g));
-    if (shots > MostShots) std::_Exit(1);
-    ++result.games[static_cast<std::size_t>(shots)];
+    if (!options.versus) {
+      const int shots = PlayOneGame(GameSeed(options.seed, g), options.level, facing, times).count;
+      if (shots > MostShots) std::_Exit(1);
+      ++result.games[static_cast<std::size_t>(shots)];
+      continue;
+    }
+    const ShotSequence mine = PlayOneGame(GameSeed(options.seed, 2 * g), options.level, facing, times);
+    const ShotSequence theirs = PlayOneGame(GameSeed(options.seed, 2 * g + 1), options.opponent,
+                                            FleetsFacing(options, options.level), nullptr);
+    if (mine.count > MostShots || theirs.count > MostShots) std::_Exit(1);
+    ++result.games[static_cast<std::size_t>(mine.count)];
+    ++result.opponentGames[static_cast<std::size_t>(theirs.count)];
+    if (g % 2 == 0)
+      result.winsFirst += FirstSideWins(mine, theirs) > 0;
+    else
+      result.winsSecond += FirstSideWins(theirs, mine) < 0;
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   result.seconds = elapsed.count();
   std::_Exit(WriteAll(fd, &result, sizeof result) ? 0 : 1);
 }
 
-static long ProcessorCount() {
+long ProcessorCount() {
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
   const long online = sysconf(_SC_NPROCESSORS_ONLN);
@@ -180,7 +345,7 @@ static void Append(std::string& text, const char* format, Values... values) {
 // each: the bin, a bar scaled to the fullest bin, and the number of games in
 // it.
 static void AppendHistogram(std::string& text, const ShotCounts& games, long played, int fewest,
-                            int most) {
+                            int most, const char* whose) {
   constexpr int BinShots = 3;
   constexpr int BarWidth = 50;
   const int first = fewest / BinShots * BinShots;
@@ -188,7 +353,7 @@ static void AppendHistogram(std::string& text, const ShotCounts& games, long pla
   for (int s = fewest; s <= most; ++s)
     bins[static_cast<std::size_t>((s - first) / BinShots)] += games[static_cast<std::size_t>(s)];
   const std::uint64_t fullest = *std::max_element(bins.begin(), bins.end());
-  Append(text, "shots per game, %ld games:\n", played);
+  Append(text, "shots per game%s%s, %ld games:\n", *whose != 0 ? " of " : "", whose, played);
   for (std::size_t b = 0; b < bins.size(); ++b) {
     const int low = first + static_cast<int>(b) * BinShots;
     const auto bar = static_cast<int>((bins[b] * BarWidth + fullest - 1) / fullest);
@@ -196,40 +361,6 @@ static void AppendHistogram(std::string& text, const ShotCounts& games, long pla
            std::string(static_cast<std::size_t>(bar), '#').c_str(),
            static_cast<unsigned long long>(bins[b]));
   }
-}
-
-struct Options {
-  long games = 0;
-  long jobs = 0;
-  std::uint64_t seed = 1;
-  bool histogram = false;
-};
-
-// False for anything but a good command line.
-static bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (option == "--histogram") {
-      options.histogram = true;
-      continue;
-    }
-    if (i + 1 >= argc) return false;
-    const std::string_view value = argv[++i];
-    bool good;
-    if (option == "--games")
-      good = ParseNumber(value, options.games) && options.games > 0 && options.games <= MostGames;
-    else if (option == "--seed")
-      good = ParseNumber(value, options.seed);
-    else if (option == "--jobs")
-      good = ParseNumber(value, options.jobs) && options.jobs > 0 && options.jobs <= MostJobs;
-    else
-      good = false;
-    if (!good) return false;
-  }
-  if (options.games <= 0) return false;
-  if (options.jobs == 0) options.jobs = std::min<long>(ProcessorCount(), MostJobs);
-  options.jobs = std::min(options.jobs, options.games);
-  return true;
 }
 
 struct Worker {
@@ -263,7 +394,7 @@ static bool StartWorkers(const Options& options, std::vector<Worker>& workers) {
     }
     if (pid == 0) {
       close(ends[0]);
-      RunWorker(parent, options.seed, first, last, ends[1]);
+      RunWorker(parent, options, first, last, ends[1]);
     }
     close(ends[1]);
     workers.push_back({pid, ends[0], last - first, false});
@@ -286,7 +417,9 @@ static void StopWorkers(std::vector<Worker>& workers) {
 }
 
 struct Figures {
-  ShotCounts counts{};
+  ShotCounts counts{}, opponentCounts{};
+  std::uint64_t winsFirst = 0, winsSecond = 0;
+  ShotTimes times{0, 0, 0};
   double workerRates = 0;  // the sum of each worker's games a second
 };
 
@@ -313,7 +446,15 @@ static bool TakeResult(Worker& worker, Figures& figures) {
     std::fputs("torvenhald-sim: a worker failed\n", stderr);
     return false;
   }
-  for (std::size_t s = 0; s < figures.counts.size(); ++s) figures.counts[s] += result.games[s];
+  for (std::size_t s = 0; s < figures.counts.size(); ++s) {
+    figures.counts[s] += result.games[s];
+    figures.opponentCounts[s] += result.opponentGames[s];
+  }
+  figures.winsFirst += result.winsFirst;
+  figures.winsSecond += result.winsSecond;
+  figures.times.total += result.times.total;
+  figures.times.worst = std::max(figures.times.worst, result.times.worst);
+  figures.times.shots += result.times.shots;
   figures.workerRates += static_cast<double>(worker.games) / result.seconds;
   return true;
 }
@@ -340,29 +481,90 @@ static bool CollectResults(std::vector<Worker>& workers, Figures& figures) {
   return true;
 }
 
-// The two lines of figures, and the histogram if asked for.
-static std::string Report(const Options& options, const ShotCounts& counts, double workerRates,
-                          double seconds) {
-  int fewest = 0, most = MostShots;
-  while (counts[static_cast<std::size_t>(fewest)] == 0) ++fewest;
-  while (counts[static_cast<std::size_t>(most)] == 0) --most;
-  double total = 0;
-  for (int s = fewest; s <= most; ++s)
-    total += static_cast<double>(s) * static_cast<double>(counts[static_cast<std::size_t>(s)]);
-  const auto n = static_cast<std::uint64_t>(options.games);
-  const double median = n % 2 != 0 ? ShotsAtRank(counts, n / 2 + 1)
-                                   : (ShotsAtRank(counts, n / 2) + ShotsAtRank(counts, n / 2 + 1)) / 2.0;
+// What the shot counts of `games` games say: the mean, the median (the mean
+// of the two middle games for an even number), the nearest-rank 95th
+// percentile, the most, and the standard deviation and error of the mean.
+struct Spread {
+  double mean, median;
+  int p95, fewest, most;
+  double deviation, error;
+};
+
+static Spread SpreadOf(const ShotCounts& counts, long games) {
+  Spread spread{};
+  spread.fewest = 0;
+  spread.most = MostShots;
+  while (counts[static_cast<std::size_t>(spread.fewest)] == 0) ++spread.fewest;
+  while (counts[static_cast<std::size_t>(spread.most)] == 0) --spread.most;
+  double total = 0, squares = 0;
+  for (int s = spread.fewest; s <= spread.most; ++s) {
+    const auto n = static_cast<double>(counts[static_cast<std::size_t>(s)]);
+    total += s * n;
+    squares += static_cast<double>(s) * s * n;
+  }
+  const auto n = static_cast<std::uint64_t>(games);
+  const auto count = static_cast<double>(games);
+  spread.mean = total / count;
+  spread.median = n % 2 != 0 ? ShotsAtRank(counts, n / 2 + 1)
+                             : (ShotsAtRank(counts, n / 2) + ShotsAtRank(counts, n / 2 + 1)) / 2.0;
   // Nearest rank: the smallest count that at least 95 % of games reach.
-  const std::uint64_t rank = (95 * n + 99) / 100;
+  spread.p95 = ShotsAtRank(counts, (95 * n + 99) / 100);
+  spread.deviation = games > 1 ? std::sqrt(std::max(0.0, (squares - total * spread.mean) / (count - 1))) : 0;
+  spread.error = spread.deviation / std::sqrt(count);
+  return spread;
+}
+
+static const char* FleetsName(Fleets fleets) {
+  return fleets == Fleets::Uniform ? "uniform" : fleets == Fleets::Hidden ? "hidden" : "game";
+}
+
+// The figures: the shots line and the speed line first, as they always
+// were, then the computer's level, its fleets and the spread of its shots,
+// the match's lines and the time of a shot when asked for, and the
+// histograms.
+static std::string Report(const Options& options, const Figures& figures, double seconds) {
+  const Spread mine = SpreadOf(figures.counts, options.games);
   std::string text;
-  Append(text, "shots: games=%ld mean=%.2f median=%g p95=%d max=%d\n", options.games,
-         total / static_cast<double>(n), median, ShotsAtRank(counts, rank), most);
+  Append(text, "shots: games=%ld mean=%.2f median=%g p95=%d max=%d\n", options.games, mine.mean,
+         mine.median, mine.p95, mine.most);
   // The whole run, from the first fork to the last result, and the mean of
   // what each worker played a second.
   Append(text, "speed: games_per_second=%.0f one_worker=%.0f workers=%ld\n",
          static_cast<double>(options.games) / seconds,
-         workerRates / static_cast<double>(options.jobs), options.jobs);
-  if (options.histogram) AppendHistogram(text, counts, options.games, fewest, most);
+         figures.workerRates / static_cast<double>(options.jobs), options.jobs);
+  Append(text, "level: %s fleets=%s sd=%.2f se=%.3f\n", LevelName(options.level),
+         FleetsName(FleetsFacing(options, options.opponent)), mine.deviation, mine.error);
+  if (options.versus) {
+    const Spread theirs = SpreadOf(figures.opponentCounts, options.games);
+    Append(text, "versus: %s fleets=%s mean=%.2f median=%g p95=%d max=%d sd=%.2f se=%.3f\n",
+           LevelName(options.opponent), FleetsName(FleetsFacing(options, options.level)),
+           theirs.mean, theirs.median, theirs.p95, theirs.most, theirs.deviation, theirs.error);
+    // The games are split evenly between the two orders, so the share of
+    // wins is the mean of the two shares.
+    const auto firsts = static_cast<double>((options.games + 1) / 2);
+    const auto secondGames = static_cast<double>(options.games / 2);
+    const double won = static_cast<double>(figures.winsFirst + figures.winsSecond) /
+                       static_cast<double>(options.games);
+    Append(text, "match: %s_won=%.4f se=%.4f firing_first=%.4f firing_second=%.4f\n",
+           LevelName(options.level), won,
+           std::sqrt(won * (1 - won) / static_cast<double>(options.games)),
+           static_cast<double>(figures.winsFirst) / firsts,
+           secondGames > 0 ? static_cast<double>(figures.winsSecond) / secondGames : 0.0);
+  }
+  if (options.times)
+    Append(text, "shot_time: shots=%llu mean_ms=%.3f worst_ms=%.3f\n",
+           static_cast<unsigned long long>(figures.times.shots),
+           1000 * figures.times.total / static_cast<double>(std::max<std::uint64_t>(figures.times.shots, 1)),
+           1000 * figures.times.worst);
+  if (options.histogram) {
+    AppendHistogram(text, figures.counts, options.games, mine.fewest, mine.most,
+                    options.versus ? LevelName(options.level) : "");
+    if (options.versus) {
+      const Spread theirs = SpreadOf(figures.opponentCounts, options.games);
+      AppendHistogram(text, figures.opponentCounts, options.games, theirs.fewest, theirs.most,
+                      LevelName(options.opponent));
+    }
+  }
   return text;
 }
 
@@ -381,7 +583,7 @@ int main(int argc, char** argv) {
   StopWorkers(workers);
   if (!ran) return 1;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  const std::string report = Report(options, figures.counts, figures.workerRates, elapsed.count());
+  const std::string report = Report(options, figures, elapsed.count());
   if (!WriteAll(STDOUT_FILENO, report.data(), report.size())) {
     std::fprintf(stderr, "torvenhald-sim: cannot write the figures: %s\n", std::strerror(errno));
     return 1;
