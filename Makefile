@@ -139,13 +139,15 @@ package: deps-package
 	DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" packaging/build_deb.sh build/package
 	lintian -I --pedantic build/package/*.changes
 
-# Figures only, nothing passes or fails: the micro-benchmarks, the computer's
+# Figures only, nothing passes or fails: the micro-benchmarks, the narration's
+# checker over twelve thousand games, the computer's
 # aim and speed, the game in a terminal (bench/terminal, about two
 # minutes) and in a window (bench/window, about one minute), and the page
 # under Lighthouse (its performance score and first paint; the site and
 # Lighthouse as the browser tests build and install them).
 bench: build
 	./build/default/bench/torvenhald-core-bench
+	./build/default/bench/torvenhald-narration-bench
 	./build/default/bench/torvenhald-terminal-bench
 	bench/simulator build/default/torvenhald-sim
 	bench/terminal build/default/torvenhald

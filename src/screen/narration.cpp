@@ -307,7 +307,11 @@ void TellSummary(const Narration& narration, const ScreenModel& screen,
 void TellLegend(const ScreenModel& screen, std::vector<std::string>& said) {
   for (int row = LegendTextTop; row <= LegendTextBottom; ++row) {
     std::string line = Words(TextAt(screen, row, LegendTextLeft, LegendTextWidth));
-    if (line.empty()) continue;
+    // Blank lines, and the box's edge where the banner's shorter box ends.
+    if (line.empty() || !std::all_of(line.begin(), line.end(), [](char c) {
+          return c >= ' ' && c <= '~';
+        }))
+      continue;
     const std::size_t close = line.find("] - ");
     if (line.front() == '[' && close != std::string::npos) {
       std::string key = line.substr(1, close - 1);
@@ -354,6 +358,7 @@ void TellShots(Narration& narration, const ScreenModel& screen, std::vector<std:
           said.push_back(std::string(who) + CellName(x, y) +
                          (glyph == HitMark ? ": hit." : ": miss."));
           any = true;
+          if (left == ComputerGridLeft) narration.awaitingMark = false;
         }
         before = glyph;
       }
@@ -367,11 +372,12 @@ void TellShots(Narration& narration, const ScreenModel& screen, std::vector<std:
 // The first moment after a Space: a cell that already shows a mark was shot
 // before, and nothing will change; any other is being shot, and its mark
 // will be told when it is drawn.
-void TellShotAgain(const Narration& narration, const Moment& moment,
-                   std::vector<std::string>& said) {
+void TellShotAgain(Narration& narration, const Moment& moment, std::vector<std::string>& said) {
   const std::int16_t x = moment.cursorCol, y = moment.cursorRow;
   if (IsMark(narration.computer.cells[y - 1][x - 1]))
     said.push_back("You fire at " + CellName(x, y) + ": already shot.");
+  else
+    narration.awaitingMark = true;
 }
 
 void TellCounters(Narration& narration, const Moment& moment, std::vector<std::string>& said) {
@@ -434,12 +440,14 @@ void TellPlacement(Narration& narration, const Moment& moment, std::vector<std::
   Answered(narration);
 }
 
-// The first half of a blink of the battle cursor: the pass has done its
-// work.
+// The pass has done its work once the cursor blinks, and the player's shot,
+// whose mark the blink's first half covers, shows.
 void TellBattle(Narration& narration, const Moment& moment, std::vector<std::string>& said) {
   const ScreenCell& cell =
       moment.screen.cells[moment.cursorRow + GridTop - 1][moment.cursorCol + ComputerGridLeft - 1];
-  if (cell.glyph != Shade) return;
+  if (cell.glyph == Shade) narration.blinkSeen = true;
+  if (!narration.blinkSeen || narration.awaitingMark) return;
+  narration.blinkSeen = false;
   TellCounters(narration, moment, said);
   if (narration.computerFired) said.push_back("Your turn.");
   narration.computerFired = false;
@@ -531,6 +539,7 @@ void NoteInput(Narration& narration, std::int16_t key, PointerEvent pointer) {
   narration.key = key;
   narration.keyPending = true;
   narration.keyFresh = true;
+  narration.awaitingMark = false;
 }
 
 ScreenSpot ActiveSpot(const Narration& narration) {

@@ -62,6 +62,8 @@ struct Narration {
   std::int16_t key;              // what the input taken last acts as
   bool keyPending;               // it has not been answered yet
   bool keyFresh;                 // no moment has followed it yet
+  bool awaitingMark;             // a shot of the player's not drawn yet, at the cursor
+  bool blinkSeen;                // the cursor's blink seen since the input
   bool shotsUntold;              // shots seen since the counters were told
   bool computerFired;            // the computer's shots seen since the player's turn was told
   std::string banner;            // the banner's words last told

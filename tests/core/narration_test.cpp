@@ -274,6 +274,50 @@ const std::vector<Case> Cases = {
       Input(KeySpace),
       Look(Ended(With(AllButOne, &Scene::computer, {{10, 10, Hit}}), Win),
            {"You fire at J 10: already shot."})}},
+    {"r and c read the row and the column under the cursor, as the computer's grid shows them",
+     {Look(NoCursor(Cursor(Marked, 4, 5)), {}), Input(KeyLookRow),
+      Look(Cursor(Marked, 4, 5), {"Row 5 of the computer's grid: hit D; not shot A to C, E to J."}),
+      Input(KeyLookColumn),
+      Look(Cursor(Marked, 4, 5),
+           {"Column D of the computer's grid: hit 5; miss 4; not shot 1 to 3, 6 to 10."}),
+      Input(KeyLookRow), Look(NoCursor(Cursor(Marked, 4, 5)),
+                              {"Row 5 of the computer's grid: hit D; not shot A to C, E to J."})}},
+    {"f tells each of the player's ships and its hits; s both grids and the counters",
+     {Look(With(Marked, &Scene::player, {{7, 10, Hit}, {5, 5, Hit}}), {}), Input(KeyLookFleet),
+      Look(With(Marked, &Scene::player, {{7, 10, Hit}, {5, 5, Hit}}),
+           {"Your fleet: 10 ships, 1 sunk.", "Your ship of 4, down, J 7 to J 10: 1 of 4 hit.",
+            "Your ship of 3, across, A 1 to C 1: not hit.", "Your ship of 3, down, A 5 to A 7: not hit.",
+            "Your ship of 2, across, E 1 to F 1: not hit.", "Your ship of 2, down, H 1 to H 2: not hit.",
+            "Your ship of 2, across, A 10 to B 10: not hit.", "Your ship of 1, E 5: sunk.",
+            "Your ship of 1, G 5: not hit.", "Your ship of 1, E 8: not hit.",
+            "Your ship of 1, G 8: not hit."}),
+      Input(KeyLookSummary),
+      Look(With(Marked, &Scene::player, {{7, 10, Hit}, {5, 5, Hit}}),
+           {"Your shots: 2; hits 1, misses 1.", "The computer's shots: 2; hits 2, misses 0.",
+            "Hits scored: you 1, the computer 2."})}},
+    {"l reads the legend's lines as the screen shows them, and the keys that look again",
+     {Look(Battle, {}), Input(KeyLookLegend),
+      Look(Battle, {"Space: Fire.", "End: Restart game.",
+                    "Look again: r row, c column, f fleet, s summary, l legend."})}},
+    {"while the fleet is placed, r, c and f read the player's own grid through the ship",
+     {Look(NineShips, {"New game: place your fleet.", "Ship of 1, E 5: fits."}), Input(KeyLookRow),
+      Look(NineShips, {"Row 5 of your grid: ship A, G; empty B to F, H to J."}),
+      Input(KeyLookColumn), Look(NineShips, {"Column E of your grid: ship 1, 8; empty 2 to 7, 9, 10."}),
+      Input(KeyLookLegend),
+      Look(NineShips, {"Enter: Rotate ship.", "Space: Set ship.",
+                       "Look again: r row, c column, f fleet, s summary, l legend."})}},
+    {"f before any ship is set",
+     {Look(Placing(E5Down4), {"New game: place your fleet.", "Ship of 4, down, E 5 to E 8: fits."}),
+      Input(KeyLookFleet), Look(Placing(E5Down4), {"Your fleet: no ship set yet."})}},
+    {"after a loss the revealed ships are told by f and in the row, and nothing else changes",
+     {Look(Ended(AllButOne, Loss),
+           {"Hits scored: you 19, the computer 0.", "YOU LOSS!",
+            "The computer's ships afloat: 4 down from J 7."}),
+      Input(KeyLookRow),
+      Look(Ended(AllButOne, Loss), {"Row 10 of the computer's grid: hit A, B; ship J; not shot C to I."}),
+      Input(KeyLookLegend),
+      Look(Ended(AllButOne, Loss),
+           {"YOU LOSS!", "Look again: r row, c column, f fleet, s summary, l legend."})}},
     {"a first look at a battle under way tells nothing of the marks already there",
      {Look(With(Marked, &Scene::player, {{3, 3, Miss}}), {}), Input(KeyNone),
       Look(Cursor(With(Marked, &Scene::player, {{3, 3, Miss}}), 5, 5), {})}},
@@ -552,6 +596,85 @@ TEST(NarrationAfterTheGame, ATapIsJudgedWithTheGamesCursor) {
   ASSERT_FALSE(fired.empty());
   EXPECT_EQ(fired[0], "You fire at " + CellName(static_cast<std::int16_t>(wx),
                                                 static_cast<std::int16_t>(wy)) + ": miss.");
+}
+
+}  // namespace
+
+namespace {
+
+// What a whole scripted game leaves: the screen at every wait, the waits and
+// flashes, the random numbers drawn, the records at the end.
+struct Trace {
+  std::vector<std::string> screens;
+  std::vector<ConsoleEvent> events;
+  long randoms;
+  Grid<std::int16_t> player, computer;
+  std::int16_t state, col, row;
+};
+
+Trace Play(const std::vector<ScriptEntry>& keys) {
+  ResetAll(5);
+  Trace trace;
+  Headless.onWait = [&] {
+    std::string screen;
+    for (int row = 1; row <= ScreenRows; ++row) screen += ScreenRowText(row);
+    trace.screens.push_back(screen);
+  };
+  Headless.keys.assign(keys.begin(), keys.end());
+  try {
+    RunGame();
+  } catch (const KeysUsedUp&) {
+  }
+  trace.events = Headless.events;
+  trace.randoms = Headless.randomsDrawn;
+  trace.player = PlayerGrid;
+  trace.computer = ComputerGrid;
+  trace.state = GameState;
+  trace.col = CursorCol;
+  trace.row = CursorRow;
+  return trace;
+}
+
+// The keys that look again are keys the game leaves unused: a game with
+// them where it had no key at all draws, waits and decides the same.
+TEST(NarrationLookingAgain, ChangesNothingInTheGame) {
+  std::vector<ScriptEntry> plain, looking;
+  const std::string looks = "rcfsl";
+  const auto add = [&](const ScriptEntry& entry) {
+    plain.push_back(entry);
+    looking.push_back(entry);
+  };
+  const auto idle = [&](std::size_t i) {
+    plain.push_back(std::string(""));
+    looking.push_back(std::string(1, looks[i % looks.size()]));
+  };
+  // Two ships by hand, then the rest at random; shots until the end and
+  // after it; a new game.
+  for (int i = 0; i < 5; ++i) idle(static_cast<std::size_t>(i));
+  add(KeyStrSpace);
+  add(KeyStrEnter);
+  idle(1);
+  add(KeyStrLeft);
+  add(KeyStrSpace);
+  idle(2);
+  add(KeyStrEnd);
+  for (int y = 1; y <= 10; ++y)
+    for (int x = 1; x <= 10; ++x) {
+      add(PointerEvent{PointerAction::Left, static_cast<std::int16_t>(y + GridTop),
+                       static_cast<std::int16_t>(x + ComputerGridLeft)});
+      idle(static_cast<std::size_t>(x + y));
+    }
+  for (int i = 0; i < 5; ++i) idle(static_cast<std::size_t>(i));
+  add(KeyStrEnd);
+  for (int i = 0; i < 5; ++i) idle(static_cast<std::size_t>(i));
+  const Trace without = Play(plain), with = Play(looking);
+  ASSERT_NE(without.state, 0);
+  EXPECT_EQ(with.screens, without.screens);
+  EXPECT_EQ(with.events, without.events);
+  EXPECT_EQ(with.randoms, without.randoms);
+  EXPECT_EQ(with.player, without.player);
+  EXPECT_EQ(with.computer, without.computer);
+  EXPECT_EQ(std::tie(with.state, with.col, with.row), std::tie(without.state, without.col, without.row));
 }
 
 }  // namespace
