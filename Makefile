@@ -30,15 +30,26 @@ WEB_PACKAGES := emscripten node-acorn
 # (clang's libFuzzer runtime is libclang-rt-dev; appstream checks the
 # software centres' metadata; the page is checked under both monospace fonts
 # that Debian machines commonly pick). Add your tests' needs here.
+# The browser tests run Debian's chromium through npm's packages: Debian's
+# nodejs and npm, unless an npm is there already (as one that comes with a
+# nodejs from outside Debian, which Debian's npm would conflict with).
+NPM_PACKAGE := $(if $(shell command -v npm 2>/dev/null),,npm)
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libbenchmark-dev tmux clang libclang-rt-dev \
-                 groff-base man-db file procps $(WEB_PACKAGES) chromium \
+                 groff-base man-db file procps $(WEB_PACKAGES) nodejs $(NPM_PACKAGE) chromium \
                  xvfb xdotool x11-apps imagemagick appstream fonts-dejavu-core fonts-noto-mono
+# The oldest Node.js the browser tests' npm packages run on: Lighthouse 12
+# needs 18.16 (Debian 12 has 18.20, Debian 13 has 20.19).
+NODE_OLDEST := 18.16
+# What the maintainer's checks (make package-checks, make fresh) need: clean
+# chroots, the package's tests and install checks in them, and a build in one.
+MAINTAINER_PACKAGES := $(PACKAGE_PACKAGES) debootstrap autopkgtest piuparts sbuild \
+                       git sudo
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps deps-game deps-window deps-package deps-web build game play window \
-        test sanitize fuzz install package bench web stress clean
+.PHONY: all deps deps-game deps-window deps-package deps-web deps-maintainer build game \
+        play window test sanitize fuzz install package bench web stress fresh clean
 
 all: build
 
@@ -53,11 +64,32 @@ define install_missing
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
-	  if [ "$$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi; \
-	  $$sudo apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -qq --no-install-recommends \
+	  if [ "$$(id -u)" -eq 0 ]; then sudo=""; \
+	  elif command -v sudo >/dev/null; then sudo="sudo"; \
+	  else echo "installing needs root: run this as root, or have root install sudo" \
+	            "(apt-get install sudo) and add you to the group sudo" >&2; exit 1; fi; \
+	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
 	    -o DPkg::Lock::Timeout=600 $$missing; \
 	fi
+endef
+
+# The Debian releases that make test passes on are 12 (bookworm) and 13
+# (trixie); an older one stops it at once, before any install, and so does an
+# older Node.js than the browser tests need.
+define check_release
+	@. /etc/os-release 2>/dev/null || true; \
+	if [ "$${ID:-}" = debian ] && [ -n "$${VERSION_ID:-}" ] && [ "$${VERSION_ID%%.*}" -lt 12 ]; then \
+	  echo "Debian $$VERSION_ID is too old for make test: it needs Debian 12 (bookworm) or 13" \
+	       "(trixie), or at least CMake 3.25 and Node.js $(NODE_OLDEST) with npm." >&2; \
+	  exit 1; \
+	fi
+endef
+define check_node
+	@node -e 'const [a, b] = process.argv[1].split(".").map(Number), [x, y] = process.versions.node.split(".").map(Number); \
+	          process.exit(x > a || (x === a && y >= b) ? 0 : 1)' $(NODE_OLDEST) || \
+	  { echo "the browser tests need Node.js $(NODE_OLDEST) or later, and node is $$(node --version):" \
+	         "install a newer nodejs (Debian 12's is 18.20) with its npm." >&2; exit 1; }
 endef
 
 deps-game:
@@ -70,7 +102,12 @@ deps-package:
 	$(call install_missing,$(PACKAGE_PACKAGES))
 
 deps:
+	$(call check_release)
 	$(call install_missing,$(GAME_PACKAGES) $(TEST_PACKAGES))
+	$(call check_node)
+
+deps-maintainer:
+	$(call install_missing,$(MAINTAINER_PACKAGES))
 
 deps-web:
 	$(call install_missing,$(COMMON_PACKAGES) $(WEB_PACKAGES))
@@ -124,6 +161,15 @@ test: build
 # the better part of an hour.
 stress:
 	tests/stress/run.sh $(STRESS_RUNS)
+
+# README's commands on clean machines, as root (debootstrap, chroot): for
+# each release of FRESH_RELEASES, a minimal Debian in a chroot under
+# build/fresh, where a user with sudo installs make and git, runs `make play`
+# to its first screen and `make test`. Long: about an hour for each.
+FRESH_RELEASES ?= bookworm trixie
+fresh:
+	$(call install_missing,debootstrap git tmux)
+	for release in $(FRESH_RELEASES); do tests/fresh/run.sh $$release || exit 1; done
 
 # The games, stripped, their manual pages, desktop entries, icon and
 # software centres' metadata, and the documents, under PREFIX (and under

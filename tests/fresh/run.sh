@@ -1,0 +1,232 @@
+#!/bin/bash
+# README's commands on a clean machine: a minimal Debian RELEASE (bookworm or
+# trixie) made by debootstrap in a chroot, with only sudo added and a user
+# allowed to use it. That user installs what README says a minimal Debian
+# lacks, gets a clone of this checkout's commit, runs `make play` in a
+# terminal (tmux) until the game's first screen shows, ends it, and runs
+# `make test`. Each step's time is printed; the logs stay in the work folder
+# named at the start. The chroot is removed at the end unless FRESH_KEEP=1,
+# and nothing of it stays mounted or running, however the run ends.
+#   tests/fresh/run.sh RELEASE        (as root)
+# The host's apt mirror, apt proxy, proxy variables and added certificate
+# authorities are carried into the chroot, so that its package clients
+# reach the same registries.
+set -euo pipefail
+release=${1:-}
+case $release in
+  bookworm | trixie) ;;
+  *) echo "usage: $0 bookworm|trixie" >&2; exit 2 ;;
+esac
+[ "$(id -u)" = 0 ] || { echo "$0: debootstrap, chroot and mount need root: run it as root" >&2; exit 2; }
+for tool in debootstrap git tmux; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is needed (apt-get install $tool)" >&2; exit 2; }
+done
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SOURCE=$(git -C "$HERE" rev-parse --show-toplevel)
+COMMIT=$(git -C "$SOURCE" rev-parse HEAD)
+WORK=$SOURCE/build/fresh/$release
+ROOT=$WORK/root
+USER_NAME=player
+HOME_DIR=/home/$USER_NAME
+CLONE=$HOME_DIR/torvenhald
+SOCKET=$WORK/tmux.socket
+PLAY_TIMEOUT=${FRESH_PLAY_TIMEOUT:-1800}
+TEST_TIMEOUT=${FRESH_TEST_TIMEOUT:-10800}
+
+log() { echo "fresh $release: $*"; }
+fail() {
+  echo "FAIL: fresh $release: $*" >&2
+  exit 1
+}
+
+# The host's mirror of Debian: the first URI of its apt sources that serves
+# its own release; the security archive is taken beside it.
+mirror() {
+  local uri
+  uri=$( { cat /etc/apt/sources.list.d/*.sources 2>/dev/null
+           sed -n 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\) .*/URIs: \2/p' /etc/apt/sources.list \
+             /etc/apt/sources.list.d/*.list 2>/dev/null; } |
+    awk '/^URIs:/ && $2 !~ /security/ && $2 ~ /debian\/?$/ { print $2; exit }')
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+MIRROR=$(mirror)
+MIRROR=${MIRROR%/}
+SECURITY=${MIRROR%/debian}/debian-security
+
+# ---- Unwinding: every process in the chroot ended, every mount undone -------
+
+in_chroot() {
+  local dir pid
+  for dir in /proc/[0-9]*; do
+    pid=${dir#/proc/}
+    [ "$(readlink "$dir/root" 2>/dev/null)" = "$ROOT" ] && echo "$pid"
+  done
+  return 0
+}
+mounts_under() { awk -v root="$ROOT" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo; }
+cleanup() {
+  local status=$? pids tries
+  tmux -S "$SOCKET" kill-server 2>/dev/null || true
+  for tries in 1 2 3 4 5 6 7 8 9 10; do
+    pids=$(in_chroot)
+    [ -z "$pids" ] && break
+    # shellcheck disable=SC2086
+    if [ "$tries" -lt 5 ]; then kill -TERM $pids 2>/dev/null; else kill -KILL $pids 2>/dev/null; fi
+    sleep 1
+  done
+  [ -z "$(in_chroot)" ] || { echo "fresh $release: processes still in the chroot: $(in_chroot)" >&2; status=1; }
+  # Deepest first.
+  mounts_under | sort -r | while read -r point; do
+    umount "$point" || umount -l "$point"
+  done
+  if [ -n "$(mounts_under)" ]; then
+    echo "fresh $release: still mounted: $(mounts_under)" >&2
+    status=1
+  elif [ "${FRESH_KEEP:-0}" != 1 ]; then
+    rm -rf --one-file-system "$ROOT"
+  fi
+  rm -f "$SOCKET"
+  log "ended with status $status; logs in $WORK"
+  exit "$status"
+}
+
+[ -z "$(mounts_under 2>/dev/null)" ] || fail "$ROOT has mounts left from another run: $(mounts_under)"
+rm -rf --one-file-system "$ROOT"
+mkdir -p "$WORK"
+rm -f "$WORK"/*.log "$WORK/play.status"
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# step NAME COMMAND...: runs a step, its output in WORK/NAME.log, and prints
+# its time.
+step() {
+  local name=$1 start=$SECONDS
+  shift
+  log "$name..."
+  if ! "$@" >"$WORK/$name.log" 2>&1; then
+    tail -n 40 "$WORK/$name.log" >&2
+    fail "$name failed after $((SECONDS - start)) s (log: $WORK/$name.log)"
+  fi
+  log "$name: $((SECONDS - start)) s"
+}
+
+# ---- The machine ------------------------------------------------------------
+
+log "commit ${COMMIT:0:12}, mirror $MIRROR, in $ROOT"
+step debootstrap debootstrap --variant=minbase "$release" "$ROOT" "$MIRROR"
+
+mount -t proc proc "$ROOT/proc"
+mount -t sysfs sysfs "$ROOT/sys"
+mount --bind /dev "$ROOT/dev"
+mount --bind /dev/pts "$ROOT/dev/pts"
+mount -t tmpfs -o mode=1777 tmpfs "$ROOT/dev/shm"
+
+cat >"$ROOT/etc/apt/sources.list" <<EOF
+deb $MIRROR $release main
+deb $MIRROR $release-updates main
+deb $SECURITY $release-security main
+EOF
+cp /etc/resolv.conf "$ROOT/etc/resolv.conf" 2>/dev/null || true
+echo "fresh-$release" >"$ROOT/etc/hostname"
+
+# The host's proxy for apt, as apt itself and the environment give it.
+{
+  apt-config dump 2>/dev/null | grep -iE '^Acquire::[a-z]+::Proxy ' || true
+  if [ -n "${http_proxy:-}" ]; then echo "Acquire::http::Proxy \"$http_proxy\";"; fi
+  if [ -n "${https_proxy:-}" ]; then echo "Acquire::https::Proxy \"$https_proxy\";"; fi
+} >"$ROOT/etc/apt/apt.conf.d/90host-proxy"
+# The proxy variables, for every process in the chroot (and npm).
+for name in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY; do
+  if [ -n "${!name:-}" ]; then echo "$name=${!name}"; fi
+done >"$ROOT/etc/environment"
+# The certificate authorities the host added to Debian's, trusted there too.
+extra_cas=$(find /usr/local/share/ca-certificates -name '*.crt' 2>/dev/null | wc -l)
+if [ "$extra_cas" -gt 0 ]; then
+  mkdir -p "$ROOT/usr/local/share/ca-certificates"
+  cp -r /usr/local/share/ca-certificates/. "$ROOT/usr/local/share/ca-certificates/"
+fi
+
+as_root() { chroot "$ROOT" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+              DEBIAN_FRONTEND=noninteractive "$@"; }
+# What root adds to the minimal system: sudo, and the certificates' package
+# when the host trusts authorities of its own.
+extra=sudo
+[ "$extra_cas" -gt 0 ] && extra="$extra ca-certificates"
+# shellcheck disable=SC2086
+step root-setup as_root sh -c "apt-get update -qq && apt-get install -y -qq --no-install-recommends $extra &&
+  { [ $extra_cas -eq 0 ] || update-ca-certificates; } &&
+  useradd -m -s /bin/bash -G sudo $USER_NAME &&
+  echo '$USER_NAME ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/$USER_NAME && chmod 440 /etc/sudoers.d/$USER_NAME"
+
+# The player's environment: a login's, with the host's trust settings for
+# node and git where the host sets them.
+user_env=(HOME="$HOME_DIR" USER=$USER_NAME LOGNAME=$USER_NAME SHELL=/bin/bash
+          PATH=/usr/local/bin:/usr/bin:/bin:/usr/games LANG=C.UTF-8 TERM=xterm-256color)
+while IFS='=' read -r name value; do
+  [ -n "$name" ] && user_env+=("$name=$value")
+done <"$ROOT/etc/environment"
+for name in NODE_EXTRA_CA_CERTS SSL_CERT_FILE GIT_SSL_CAINFO; do
+  if [ -n "${!name:-}" ] && [ -e "$ROOT${!name}" ]; then user_env+=("$name=${!name}"); fi
+done
+as_user() { chroot "$ROOT" runuser -u "$USER_NAME" -- env -i "${user_env[@]}" "$@"; }
+
+# npm's registry, as the host's npm is set, and its proxy.
+if command -v npm >/dev/null; then
+  {
+    echo "registry=$(npm config get registry)"
+    if [ -n "${https_proxy:-}" ]; then echo "https-proxy=$https_proxy"; fi
+    if [ -n "${http_proxy:-}" ]; then echo "proxy=$http_proxy"; fi
+  } >"$ROOT$HOME_DIR/.npmrc"
+  as_root chown "$USER_NAME:$USER_NAME" "$HOME_DIR/.npmrc"
+fi
+
+# ---- README's commands, as the player ----------------------------------------
+
+# What README says a minimal Debian lacks, and its first command.
+prerequisites=$(grep -m 1 -E '^ +sudo apt-get install( [a-z0-9-]+)+ *$' "$SOURCE/README.md" | sed 's/^ *//') ||
+  fail "README.md gives no 'sudo apt-get install ...' of the prerequisites"
+grep -qE '^ +make play ' "$SOURCE/README.md" || fail "README.md no longer says 'make play'"
+grep -qE '^ +make test ' "$SOURCE/README.md" || fail "README.md no longer says 'make test'"
+# shellcheck disable=SC2086
+step prerequisites as_user $prerequisites -y
+
+git clone -q --no-local "$SOURCE" "$ROOT$CLONE"
+git -C "$ROOT$CLONE" checkout -q --detach "$COMMIT"
+as_root chown -R "$USER_NAME:$USER_NAME" "$CLONE"
+
+# make play in a terminal: the host's tmux, its pane a login of the player's in
+# the chroot. Done when the placement's legend shows; End sets the fleet, Esc
+# then ends the game.
+screen() { tmux -S "$SOCKET" capture-pane -p -t play; }
+play_status() { cat "$WORK/play.status" 2>/dev/null; }
+wait_screen() {
+  local deadline=$((SECONDS + $2))
+  until screen | grep -qF -- "$1"; do
+    [ -z "$(play_status)" ] || { screen >&2; fail "make play ended with status $(play_status) before \"$1\""; }
+    [ $SECONDS -lt $deadline ] || { screen >&2; fail "no \"$1\" after $2 s of make play"; }
+    sleep 1
+  done
+}
+log "make play..."
+start=$SECONDS
+printf -v play_command '%q ' chroot "$ROOT" runuser -u "$USER_NAME" -- env -i "${user_env[@]}" \
+  bash -c "cd $CLONE && make play"
+tmux -S "$SOCKET" -f /dev/null new-session -d -s play -x 80 -y 25 \
+  "$play_command; echo \$? >'$WORK/play.status'; tail --pid=$$ -f /dev/null"
+wait_screen "[ARROWS] - Move cursor" "$PLAY_TIMEOUT"
+log "make play: the first screen after $((SECONDS - start)) s"
+tmux -S "$SOCKET" send-keys -t play End
+wait_screen "[ESC] - Exit" 60
+tmux -S "$SOCKET" send-keys -t play Escape
+deadline=$((SECONDS + 60))
+until [ -n "$(play_status)" ]; do
+  [ $SECONDS -lt $deadline ] || { screen >&2; fail "make play did not end on Esc"; }
+  sleep 0.2
+done
+[ "$(play_status)" = 0 ] || fail "make play ended with status $(play_status)"
+tmux -S "$SOCKET" kill-server
+log "make play: ended on Esc, $((SECONDS - start)) s in all"
+
+step make-test as_user timeout --kill-after=60 "$TEST_TIMEOUT" bash -c "cd $CLONE && make test"
+[ -z "$(in_chroot)" ] || fail "make test left processes in the chroot: $(in_chroot)"
+log "passed"
