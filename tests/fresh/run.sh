@@ -194,9 +194,10 @@ git clone -q --no-local "$SOURCE" "$ROOT$CLONE"
 git -C "$ROOT$CLONE" checkout -q --detach "$COMMIT"
 as_root chown -R "$USER_NAME:$USER_NAME" "$CLONE"
 
-# make play in a terminal: the host's tmux, its pane a login of the player's in
-# the chroot. Done when the placement's legend shows; End sets the fleet, Esc
-# then ends the game.
+# make play in a terminal of 40 columns, where the legends read as plain
+# text: the host's tmux, its pane a login of the player's in the chroot.
+# Done when the placement's legend shows; End sets the fleet, Esc then ends
+# the game.
 screen() { tmux -S "$SOCKET" capture-pane -p -t play; }
 play_status() { cat "$WORK/play.status" 2>/dev/null; }
 wait_screen() {
@@ -211,7 +212,7 @@ log "make play..."
 start=$SECONDS
 printf -v play_command '%q ' chroot "$ROOT" runuser -u "$USER_NAME" -- env -i "${user_env[@]}" \
   bash -c "cd $CLONE && make play"
-tmux -S "$SOCKET" -f /dev/null new-session -d -s play -x 80 -y 25 \
+tmux -S "$SOCKET" -f /dev/null new-session -d -s play -x 40 -y 25 \
   "$play_command; echo \$? >'$WORK/play.status'; tail --pid=$$ -f /dev/null"
 wait_screen "[ARROWS] - Move cursor" "$PLAY_TIMEOUT"
 log "make play: the first screen after $((SECONDS - start)) s"

@@ -122,40 +122,14 @@ for package in torvenhald torvenhald-data; do
   esac
 done
 
-# The installed game in a private tmux server of 40 columns, where each cell of
-# the board is one column and the legends read as plain text, driven by the
-# end-to-end tests' steps.
-SOCKET=$work/tmux.socket PANE=game TIMEOUT=30
-. "$(dirname "$0")/../terminal/steps.sh"
 remove_package() {
-  tm kill-server 2>/dev/null || true
   dpkg -r torvenhald torvenhald-data >"$work/remove.log" 2>&1 || cat "$work/remove.log" >&2
   cleanup
 }
 trap remove_package EXIT
 dpkg -i "$deb" "$data_deb" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "dpkg -i failed"; }
-[ -x /usr/games/torvenhald ] || fail "dpkg -i left no /usr/games/torvenhald"
-[ "$(man -w torvenhald)" = /usr/share/man/man6/torvenhald.6.gz ] ||
-  fail "man -w torvenhald gives '$(man -w torvenhald 2>&1)'"
-
-# The shell in the pane writes down the game's exit status: tmux itself may
-# take its time to collect it. A session beside it ends the server within a
-# second of this script, however the script ends (one killed at its time
-# limit runs no trap).
-tm new-session -d -s keep \
-  "$(printf 'tail --pid=%d -f /dev/null; tmux -S %q kill-server' $$ "$SOCKET")"
-tm new-session -d -s game -x 40 -y 25 \
-  "env LANG=C.UTF-8 /usr/games/torvenhald; echo \$? >'$work/status'; tail --pid=$$ -f /dev/null"
-wait_for "[ARROWS] - Move cursor"
-# Esc does nothing while the fleet is placed: End takes a random one.
-keys End
-wait_for "[ESC] - Exit"
-keys Escape
-wait_until "the installed game to end on Esc" test -s "$work/status"
-exit_status=$(cat "$work/status")
-[ "$exit_status" = 0 ] || fail "the installed game ended with status $exit_status, not 0"
-tm kill-server
+"$(dirname "$0")/play_installed.sh" terminal
 
 dpkg -r torvenhald torvenhald-data >"$work/remove.log" 2>&1 ||
   { cat "$work/remove.log" >&2; fail "dpkg -r failed"; }
