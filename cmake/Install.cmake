@@ -22,15 +22,16 @@ add_custom_command(
 add_custom_target(manpage ALL
                   DEPENDS ${PROJECT_BINARY_DIR}/doc/torvenhald.6.gz)
 
-# The pictures README.md shows go beside it, so that the installed README
-# shows nothing it lacks.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
-file(STRINGS ${PROJECT_SOURCE_DIR}/README.md torvenhald_readme_pictures REGEX "!\\[[^]]*\\]\\(doc/")
-list(TRANSFORM torvenhald_readme_pictures REPLACE ".*!\\[[^]]*\\]\\((doc/[^)]*)\\).*" "\\1")
-list(TRANSFORM torvenhald_readme_pictures PREPEND ${PROJECT_SOURCE_DIR}/)
-install(FILES ${torvenhald_readme_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
+# The installed README is the player's (doc/installed_readme.md), and the
+# pictures it shows go beside it, so that it shows nothing it lacks.
+set(torvenhald_readme ${PROJECT_SOURCE_DIR}/doc/installed_readme.md)
+install(FILES ${torvenhald_readme} RENAME README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${torvenhald_readme})
+file(STRINGS ${torvenhald_readme} torvenhald_readme_pictures REGEX "!\\[[^]]*\\]\\([^)/]*\\)")
+list(TRANSFORM torvenhald_readme_pictures REPLACE ".*!\\[[^]]*\\]\\(([^)/]*)\\).*" "\\1")
+list(TRANSFORM torvenhald_readme_pictures PREPEND ${PROJECT_SOURCE_DIR}/doc/)
+install(FILES ${torvenhald_readme_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # A desktop entry names its game by the full installed path, which only the
 # install step knows (`--prefix`, or the package's /usr), so it is written

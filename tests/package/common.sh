@@ -12,11 +12,13 @@ ICON_SIZES="16 32 48 64 128 256"
 # Whether the build in BUILD_DIR has the game in a window (SDL2 was found).
 has_window_game() { [ -e "$1/torvenhald-sdl" ]; }
 
-# The pictures a README shows from doc/, as paths beside it; the README may be
+# The pictures a README shows, as paths relative to it; the README may be
 # compressed, as in a package.
 readme_pictures() {
-  gzip -cdf "$1" | grep -o '!\[[^]]*\](doc/[^)]*)' | sed 's/.*](\(.*\))$/\1/' | LC_ALL=C sort -u
+  gzip -cdf "$1" | grep -o '!\[[^]]*\]([^)]*)' | sed 's/.*](\(.*\))$/\1/' | LC_ALL=C sort -u
 }
+# The README that is installed: the player's.
+INSTALLED_README=doc/installed_readme.md
 
 icon_files() {
   local size
@@ -26,9 +28,9 @@ icon_files() {
 }
 
 # The files an install lays out, relative to its prefix: the terminal game
-# where Debian keeps games, the README with the pictures it shows, the icon,
-# and nothing of the simulator or the benchmarks; with "window", the window
-# game's files too. SOURCE is the source tree, whose README is installed.
+# where Debian keeps games, the player's README with the pictures it shows
+# beside it, the icon, and nothing of the simulator or the benchmarks; with
+# "window", the window game's files too. SOURCE is the source tree.
 expected_layout() {
   local source=$1
   printf '%s\n' \
@@ -38,7 +40,7 @@ expected_layout() {
     share/doc/torvenhald/README.md \
     share/man/man6/torvenhald.6.gz \
     share/metainfo/invalid.torvenhald.terminal.metainfo.xml
-  readme_pictures "$source/README.md" | sed 's|^|share/doc/torvenhald/|'
+  readme_pictures "$source/$INSTALLED_README" | sed 's|^|share/doc/torvenhald/|'
   icon_files
   [ "${2:-}" = window ] || return 0
   printf '%s\n' games/torvenhald-sdl share/applications/torvenhald-sdl.desktop \
@@ -56,7 +58,7 @@ package_layout() {
       printf '%s\n' usr/games/torvenhald usr/share/applications/torvenhald.desktop \
         usr/share/doc/torvenhald/README.md.gz usr/share/man/man6/torvenhald.6.gz \
         usr/share/metainfo/invalid.torvenhald.terminal.metainfo.xml
-      readme_pictures "$source/README.md" | sed 's|^|usr/share/doc/torvenhald/|' ;;
+      readme_pictures "$source/$INSTALLED_README" | sed 's|^|usr/share/doc/torvenhald/|' ;;
     torvenhald-sdl)
       printf '%s\n' usr/games/torvenhald-sdl usr/share/applications/torvenhald-sdl.desktop \
         usr/share/man/man6/torvenhald-sdl.6.gz \
@@ -175,15 +177,22 @@ check_icons() {
   done
 }
 
-# Every picture the README in DOCDIR shows is there beside it.
+# The README in DOCDIR is a player's: every picture it shows is there beside
+# it, it links to no file that is not, and it tells no make command.
 check_readme_pictures() {
-  local docdir=$1 readme picture
+  local docdir=$1 readme picture target
   readme=$(ls "$docdir"/README.md*)
   [ -n "$(readme_pictures "$readme")" ] || fail "$readme shows no picture"
   for picture in $(readme_pictures "$readme"); do
     file "$docdir/$picture" | grep -q 'PNG image data' ||
       fail "$readme shows $picture, which is not installed beside it"
   done
+  for target in $(gzip -cdf "$readme" | grep -o '\]([^)#]*' | sed 's/^](//'); do
+    case $target in http://* | https://* | "") continue ;; esac
+    [ -e "$docdir/$target" ] || fail "$readme links to $target, which is not installed beside it"
+  done
+  ! gzip -cdf "$readme" | grep -nE '(^|[ `])make [a-z]' >&2 ||
+    fail "$readme tells a make command, which a player of the installed game has no use for"
 }
 
 # What software centres read of a game, under the install's share directory:

@@ -35,11 +35,10 @@ check_install() {
       "$prefix/games/torvenhald-sdl" false
     check_metainfo "$installed/share" window desktop-application torvenhald-sdl "$version"
   fi
-  local doc
-  for doc in README.md LICENSE; do
-    cmp -s "$installed/share/doc/torvenhald/$doc" "$source/$doc" ||
-      fail "the installed $doc is not the project's"
-  done
+  cmp -s "$installed/share/doc/torvenhald/README.md" "$source/$INSTALLED_README" ||
+    fail "the installed README.md is not $INSTALLED_README"
+  cmp -s "$installed/share/doc/torvenhald/LICENSE" "$source/LICENSE" ||
+    fail "the installed LICENSE is not the project's"
 }
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/log" ||

@@ -1,0 +1,194 @@
+#!/bin/bash
+# The checks Debian runs on a package, each in a clean chroot of RELEASE
+# (default trixie) made by debootstrap and kept under build/maintainer as the
+# pristine copy that every check starts from afresh:
+#   sbuild      the source package (dpkg-source, from a copy of this tree)
+#               built in the chroot, its tests with it
+#   lintian     the source and binary packages, by the release's own lintian:
+#               no error and no warning
+#   autopkgtest debian/tests against the built packages
+#   piuparts    the packages installed and purged, and installed over the
+#               previous build (the packages of PREVIOUS, by default the
+#               commit that first packaged this version, its version given
+#               a ~ so that the new one is an upgrade), then purged
+# Results and logs in build/maintainer/RELEASE; nothing stays mounted or
+# running, however it ends.
+#   packaging/maintainer_checks.sh [RELEASE]     (as root)
+set -euo pipefail
+release=${1:-trixie}
+[ "$(id -u)" = 0 ] || { echo "$0: chroots need root: run it as root" >&2; exit 2; }
+for tool in debootstrap sbuild autopkgtest piuparts dpkg-source dpkg-scanpackages git; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing: make deps-maintainer" >&2; exit 2; }
+done
+SOURCE=$(cd "$(dirname "$0")/.." && pwd -P)
+WORK=$SOURCE/build/maintainer/$release
+BASE=$WORK/base
+OUT=$WORK/out
+MIRROR=${MIRROR:-$(awk '/^URIs:/ && $2 !~ /security/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null)}
+MIRROR=${MIRROR:-http://deb.debian.org/debian}
+MIRROR=${MIRROR%/}
+version=$(dpkg-parsechangelog -l "$SOURCE/debian/changelog" -S Version)
+arch=$(dpkg --print-architecture)
+
+log() { echo "maintainer checks ($release): $*"; }
+fail() {
+  echo "FAIL: maintainer checks ($release): $*" >&2
+  exit 1
+}
+
+# ---- Chroots: every copy unmounted and removed at the end --------------------
+
+COPIES=()
+mounts_under() { awk -v root="$1" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo; }
+in_root() {
+  local dir
+  for dir in /proc/[0-9]*; do
+    [ "$(readlink "$dir/root" 2>/dev/null)" = "$1" ] && echo "${dir#/proc/}"
+  done
+  return 0
+}
+drop_copy() {
+  local root=$1 pids tries point
+  for tries in 1 2 3 4 5 6; do
+    pids=$(in_root "$root")
+    [ -z "$pids" ] && break
+    # shellcheck disable=SC2086
+    if [ "$tries" -lt 4 ]; then kill -TERM $pids 2>/dev/null; else kill -KILL $pids 2>/dev/null; fi
+    sleep 1
+  done
+  mounts_under "$root" | sort -r | while read -r point; do umount "$point" || umount -l "$point"; done
+  [ -z "$(mounts_under "$root")" ] || { echo "still mounted under $root" >&2; return 1; }
+  rm -rf --one-file-system "$root"
+}
+cleanup() {
+  local status=$? root
+  for root in "${COPIES[@]}"; do drop_copy "$root" || status=1; done
+  [ -z "$(mounts_under "$BASE")" ] || { echo "still mounted under $BASE" >&2; status=1; }
+  log "ended with status $status; results and logs in $WORK"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# copy NAME: a fresh copy of the pristine chroot, with /proc, /dev/pts and
+# /dev/shm mounted, in COPY.
+copy() {
+  COPY=$WORK/$1
+  drop_copy "$COPY"
+  COPIES+=("$COPY")
+  cp -a "$BASE" "$COPY"
+  mount -t proc proc "$COPY/proc"
+  mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$COPY/dev/pts"
+  mount -t tmpfs -o mode=1777 tmpfs "$COPY/dev/shm"
+  # The pseudo-terminals of that instance.
+  rm -f "$COPY/dev/ptmx"
+  ln -s pts/ptmx "$COPY/dev/ptmx"
+}
+
+step() {
+  local name=$1 start=$SECONDS
+  shift
+  log "$name..."
+  if ! "$@" >"$WORK/$name.log" 2>&1; then
+    tail -n 60 "$WORK/$name.log" >&2
+    fail "$name failed after $((SECONDS - start)) s (log: $WORK/$name.log)"
+  fi
+  log "$name: passed in $((SECONDS - start)) s"
+}
+
+mkdir -p "$WORK"
+for root in "$WORK"/sbuild "$WORK"/autopkgtest; do drop_copy "$root"; done
+if [ ! -e "$BASE/.complete" ]; then
+  rm -rf --one-file-system "$BASE"
+  step debootstrap debootstrap --variant=buildd "$release" "$BASE" "$MIRROR"
+  cat >"$BASE/etc/apt/sources.list" <<EOF
+deb $MIRROR $release main
+deb $MIRROR $release-updates main
+deb ${MIRROR%/debian}/debian-security $release-security main
+EOF
+  touch "$BASE/.complete"
+fi
+cp /etc/resolv.conf "$BASE/etc/resolv.conf" 2>/dev/null || true
+step update chroot "$BASE" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get dist-upgrade -y -qq'
+
+# ---- The source package and its build ----------------------------------------
+
+# source_package TREE OUT: the source package of TREE (its files dated now,
+# none of a build or of the repository) in OUT.
+source_package() {
+  local tree=$1 out=$2 name
+  name=torvenhald-$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version)
+  rm -rf "$out" && mkdir -p "$out/$name"
+  tar -C "$tree" --exclude=./build --exclude=./.git --exclude='./obj-*' -cf - . |
+    tar -C "$out/$name" -xf - --touch
+  (cd "$out" && dpkg-source -b "$name" >/dev/null && rm -rf "$name")
+}
+source_package "$SOURCE" "$OUT"
+dsc=$OUT/torvenhald_$version.dsc
+[ -f "$dsc" ] || fail "dpkg-source made no $(basename "$dsc")"
+
+# sbuild in a fresh copy, through autopkgtest's chroot server; lintian after it.
+copy sbuild
+sbuild_build() {
+  (cd "$OUT" && sbuild --dist="$release" --arch-all --source --no-run-lintian --no-run-piuparts \
+    --no-run-autopkgtest --nolog --chroot-mode=autopkgtest --autopkgtest-virt-server=chroot \
+    --autopkgtest-virt-server-opts="$COPY" "$dsc")
+}
+SBUILD_CONFIG=/dev/null step sbuild sbuild_build
+drop_copy "$COPY"
+changes=$OUT/torvenhald_${version}_$arch.changes
+[ -f "$changes" ] || fail "sbuild made no $(basename "$changes")"
+for package in torvenhald torvenhald-sdl torvenhald-data; do
+  ls "$OUT/${package}_${version}"_*.deb >/dev/null || fail "sbuild made no $package package"
+done
+
+# lintian of the release, in a copy, on what sbuild made.
+copy lintian
+mkdir -p "$COPY/results"
+cp "$OUT"/*.dsc "$OUT"/*.tar.* "$OUT"/*.deb "$OUT"/*.changes "$COPY/results/"
+run_lintian() {
+  chroot "$COPY" sh -c "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends lintian >/dev/null &&
+    lintian --version && lintian -I --pedantic /results/$(basename "$changes")" >"$WORK/lintian.txt" 2>&1 || true
+  cat "$WORK/lintian.txt"
+  ! grep -E '^[EW]: ' "$WORK/lintian.txt"
+}
+step lintian run_lintian
+drop_copy "$COPY"
+
+# ---- autopkgtest -------------------------------------------------------------
+
+copy autopkgtest
+run_autopkgtest() {
+  autopkgtest --output-dir="$WORK/autopkgtest-out" "$OUT"/*.deb "$dsc" -- chroot "$COPY"
+}
+rm -rf "$WORK/autopkgtest-out"
+step autopkgtest run_autopkgtest
+drop_copy "$COPY"
+
+# ---- piuparts ----------------------------------------------------------------
+
+# The previous build: the packages of PREVIOUS, as a local archive that the
+# chroot's apt reads.
+previous=${PREVIOUS:-$(git -C "$SOURCE" log --reverse --format=%H -- debian/changelog | head -n 1)}
+PREV=$WORK/previous
+build_previous() {
+  local tree=$WORK/previous-tree prev_version
+  rm -rf "$tree" "$PREV" && mkdir -p "$tree" "$PREV"
+  git -C "$SOURCE" archive "$previous" | tar -C "$tree" -xf -
+  prev_version=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version)
+  if dpkg --compare-versions "$prev_version" ge "$version"; then
+    sed -i "1s/(\([^)]*\))/(\1~previous)/" "$tree/debian/changelog"
+  fi
+  (cd "$tree" && dpkg-buildpackage -us -uc -b -Pnocheck) &&
+    mv "$WORK"/torvenhald*.deb "$PREV/" && rm -f "$WORK"/torvenhald*.{buildinfo,changes} &&
+    (cd "$PREV" && dpkg-scanpackages . >Packages) && rm -rf "$tree"
+}
+log "the previous build: ${previous:0:12}"
+DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" step previous build_previous
+run_piuparts() {
+  piuparts --existing-chroot="$BASE" --distribution="$release" --mirror="$MIRROR main" \
+    --bindmount="$PREV" --extra-repo="deb [trusted=yes] file://$PREV ./" \
+    "$changes"
+}
+step piuparts run_piuparts
+log "all passed: sbuild, lintian, autopkgtest, piuparts"
