@@ -40,16 +40,17 @@ TEST_PACKAGES := $(PACKAGE_PACKAGES) libbenchmark-dev tmux clang libclang-rt-dev
 # The oldest Node.js the browser tests' npm packages run on: Lighthouse 12
 # needs 18.16 (Debian 12 has 18.20, Debian 13 has 20.19).
 NODE_OLDEST := 18.16
-# What the maintainer's checks (make package-checks, make fresh) need: clean
-# chroots, the package's tests and install checks in them, and a build in one.
-MAINTAINER_PACKAGES := $(PACKAGE_PACKAGES) debootstrap autopkgtest piuparts sbuild \
-                       git sudo
+# What the maintainer's checks (make package-checks) need besides: clean
+# chroots, the package's own tests and its install checks in them, and a
+# build in one (pbuilder, which needs nothing set up outside the build tree).
+MAINTAINER_PACKAGES := $(PACKAGE_PACKAGES) debootstrap autopkgtest piuparts pbuilder git
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
 .PHONY: all deps deps-game deps-window deps-package deps-web deps-maintainer build game \
-        play window test sanitize fuzz install package bench web stress fresh clean
+        play window test sanitize fuzz install package package-checks bench web stress fresh \
+        clean
 
 all: build
 
@@ -178,6 +179,14 @@ install: deps-game
 	cmake --preset game
 	cmake --build --preset game -j $(JOBS)
 	cmake --install build/game --prefix $(PREFIX) --strip
+
+# The checks Debian runs on the package, as root, each in a clean chroot of
+# PACKAGE_RELEASE under build/maintainer: the source package built by
+# pbuilder, lintian of that release, autopkgtest (debian/tests), and
+# piuparts (install, upgrade from the previous build, purge).
+PACKAGE_RELEASE ?= trixie
+package-checks: deps-maintainer
+	packaging/maintainer_checks.sh $(PACKAGE_RELEASE)
 
 # The Debian packages, built from debian/ as a packager builds them, into
 # build/package; then lintian's word on them.

@@ -2,8 +2,8 @@
 # The checks Debian runs on a package, each in a clean chroot of RELEASE
 # (default trixie) made by debootstrap and kept under build/maintainer as the
 # pristine copy that every check starts from afresh:
-#   sbuild      the source package (dpkg-source, from a copy of this tree)
-#               built in the chroot, its tests with it
+#   pbuilder    the source package (dpkg-source, from a copy of this tree)
+#               built in a chroot unpacked afresh, its tests with it
 #   lintian     the source and binary packages, by the release's own lintian:
 #               no error and no warning
 #   autopkgtest debian/tests against the built packages
@@ -17,7 +17,7 @@
 set -euo pipefail
 release=${1:-trixie}
 [ "$(id -u)" = 0 ] || { echo "$0: chroots need root: run it as root" >&2; exit 2; }
-for tool in debootstrap sbuild autopkgtest piuparts dpkg-source dpkg-scanpackages git; do
+for tool in debootstrap pbuilder autopkgtest piuparts dpkg-source dpkg-scanpackages git; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing: make deps-maintainer" >&2; exit 2; }
 done
 SOURCE=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -97,7 +97,7 @@ step() {
 }
 
 mkdir -p "$WORK"
-for root in "$WORK"/sbuild "$WORK"/autopkgtest; do drop_copy "$root"; done
+for root in "$WORK"/lintian "$WORK"/autopkgtest; do drop_copy "$root"; done
 if [ ! -e "$BASE/.complete" ]; then
   rm -rf --one-file-system "$BASE"
   step debootstrap debootstrap --variant=buildd "$release" "$BASE" "$MIRROR"
@@ -127,22 +127,27 @@ source_package "$SOURCE" "$OUT"
 dsc=$OUT/torvenhald_$version.dsc
 [ -f "$dsc" ] || fail "dpkg-source made no $(basename "$dsc")"
 
-# sbuild in a fresh copy, through autopkgtest's chroot server; lintian after it.
-copy sbuild
-sbuild_build() {
-  (cd "$OUT" && sbuild --dist="$release" --arch-all --source --no-run-lintian --no-run-piuparts \
-    --no-run-autopkgtest --nolog --chroot-mode=autopkgtest --autopkgtest-virt-server=chroot \
-    --autopkgtest-virt-server-opts="$COPY" "$dsc")
+# pbuilder unpacks the pristine chroot afresh for the build and installs the
+# Build-Depends in it; sbuild's chroot modes want a schroot set up in /etc, or
+# subordinate ids for unshare that root has not.
+pbuilder_build() {
+  # apt, which the chroot has, resolves the Build-Depends.
+  echo "PBUILDERSATISFYDEPENDSCMD=/usr/lib/pbuilder/pbuilder-satisfydepends-apt" >"$WORK/pbuilderrc"
+  tar -C "$BASE" --exclude=./.complete -czf "$WORK/base.tgz" . &&
+    mkdir -p "$WORK/pbuilder" &&
+    pbuilder build --configfile "$WORK/pbuilderrc" --basetgz "$WORK/base.tgz" --buildplace "$WORK/pbuilder" \
+      --buildresult "$OUT" --aptcache "" --distribution "$release" --mirror "$MIRROR" \
+      --debbuildopts "-sa" "$dsc" &&
+    rm -f "$WORK/base.tgz"
 }
-SBUILD_CONFIG=/dev/null step sbuild sbuild_build
-drop_copy "$COPY"
+step pbuilder pbuilder_build
 changes=$OUT/torvenhald_${version}_$arch.changes
-[ -f "$changes" ] || fail "sbuild made no $(basename "$changes")"
+[ -f "$changes" ] || fail "pbuilder made no $(basename "$changes")"
 for package in torvenhald torvenhald-sdl torvenhald-data; do
-  ls "$OUT/${package}_${version}"_*.deb >/dev/null || fail "sbuild made no $package package"
+  ls "$OUT/${package}_${version}"_*.deb >/dev/null || fail "pbuilder made no $package package"
 done
 
-# lintian of the release, in a copy, on what sbuild made.
+# lintian of the release, in a copy, on what pbuilder made.
 copy lintian
 mkdir -p "$COPY/results"
 cp "$OUT"/*.dsc "$OUT"/*.tar.* "$OUT"/*.deb "$OUT"/*.changes "$COPY/results/"
@@ -191,4 +196,4 @@ run_piuparts() {
     "$changes"
 }
 step piuparts run_piuparts
-log "all passed: sbuild, lintian, autopkgtest, piuparts"
+log "all passed: pbuilder, lintian, autopkgtest, piuparts"
