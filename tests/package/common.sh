@@ -55,8 +55,11 @@ package_layout() {
   local source=$2
   case $1 in
     torvenhald)
+      # debhelper compresses a document of more than 4 kB.
+      local readme=README.md
+      [ "$(wc -c <"$source/$INSTALLED_README")" -le 4096 ] || readme=README.md.gz
       printf '%s\n' usr/games/torvenhald usr/share/applications/torvenhald.desktop \
-        usr/share/doc/torvenhald/README.md.gz usr/share/man/man6/torvenhald.6.gz \
+        "usr/share/doc/torvenhald/$readme" usr/share/man/man6/torvenhald.6.gz \
         usr/share/metainfo/invalid.torvenhald.terminal.metainfo.xml
       readme_pictures "$source/$INSTALLED_README" | sed 's|^|usr/share/doc/torvenhald/|' ;;
     torvenhald-sdl)

@@ -415,8 +415,9 @@ TEST(EscapeWaitOf, ReadsEscDelayAsCursesDoes) {
 }
 
 // The curses the game is linked with reads every case as the table does,
-// but for the game's longest wait: a setting means the same to the game as
-// to the other programs of the terminal.
+// but for the longest waits: a setting means the same to the game as to the
+// other programs of the terminal. The game waits a minute at most; ncurses
+// 6.5 (Debian 13) waits 30 seconds at most, and 6.4 (Debian 12) longer.
 TEST(EscapeWaitOf, AgreesWithTheLinkedCurses) {
   const char* const saved = std::getenv("ESCDELAY");
   const std::string before = saved != nullptr ? saved : "";
@@ -437,8 +438,10 @@ TEST(EscapeWaitOf, AgreesWithTheLinkedCurses) {
     delscreen(screen);
     std::fclose(out);
     std::fclose(in);
-    EXPECT_EQ(curses == Refused ? DefaultEscapeWaitMs : std::min(curses, MaxEscapeWaitMs),
-              EscapeWaitOf(c.escDelay))
+    constexpr std::int64_t CursesLongestWaitMs = 30000;
+    const std::int64_t game = EscapeWaitOf(c.escDelay);
+    if (curses == CursesLongestWaitMs && game >= CursesLongestWaitMs) continue;
+    EXPECT_EQ(curses == Refused ? DefaultEscapeWaitMs : std::min(curses, MaxEscapeWaitMs), game)
         << c.escDelay;
   }
   if (saved != nullptr)
