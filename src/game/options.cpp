@@ -34,7 +34,10 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
                          : "") +
           (offersScreenReader
                ? std::string("  --screen-reader    show the cursor, and write what happens below the\n"
-                             "                     board, for a screen reader or a braille display\n")
+                             "                     board, for a screen reader or a braille display;\n"
+                             "                     the keys r, c, f, s and l then tell the row and the\n"
+                             "                     column under the cursor, your fleet, a summary of\n"
+                             "                     both grids and the legend\n")
                : "") +
           (offersMute ? std::string("  --mute             play without sound (F2 switches it during the game)\n")
                       : "") +

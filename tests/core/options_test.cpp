@@ -153,6 +153,11 @@ TEST(HelpText, NamesEveryOptionOnALineOfItsOwn) {
     EXPECT_NE(text.find("\n  " + std::string(option) + " "), std::string::npos)
         << option << " in:\n" << text;
   EXPECT_EQ(text.back(), '\n');
+  // The keys that look again, where the option that shows their answers is.
+  const std::string reader = text.substr(text.find("--screen-reader "));
+  EXPECT_NE(reader.substr(0, reader.find("\n  --")).find("the keys r, c, f, s and l"),
+            std::string::npos)
+      << text;
 }
 
 struct StatusCase {

@@ -115,7 +115,8 @@ const Cases = {
         if (!tree.includes(part)) fail(`the tree has no ${part}:\n${tree}`);
       const description = await page.locator('canvas').evaluate(canvas =>
         canvas.getAttribute('aria-describedby').split(' ').map(id => document.getElementById(id).textContent).join(' '));
-      if (!/Arrows move/.test(description) || !/Esc/.test(description))
+      if (!/Arrows move/.test(description) || !/Esc/.test(description) ||
+          !/r, the row under the cursor; c, its column; f, your\s+fleet; s, a summary of both grids; l, the legend/.test(description))
         fail(`the board is described as "${description}"`);
       if (!(await focused(page)).includes('application "TORVENHALD"'))
         fail(`the focus at load is on ${await focused(page)}`);
