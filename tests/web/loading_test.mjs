@@ -125,8 +125,9 @@ async function acrossAnUpdate(caching) {
     await context.setOffline(true);
     await visitRuns(session, 'offline after the update', 'B', () => page.reload());
     await context.setOffline(false);
-    // Offline, the browser's own check for a new worker script fails.
-    const problems = session.problems.filter(problem => !/failed request: .*\/sw\.js$/.test(problem));
+    // Offline, the browser's own check for a new worker script fails; the
+    // icon, which the browser asks for by itself, a reload may cut off.
+    const problems = session.problems.filter(problem => !/failed request: .*\/(sw\.js|icon\.png)$/.test(problem));
     if (problems.length > 0) fail(problems.join('\n'));
   } finally {
     await session?.close();
