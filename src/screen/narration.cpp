@@ -109,19 +109,13 @@ int Count(const SeenGrid& grid, std::uint8_t glyph) {
   return count;
 }
 
-// What a cell of the computer's grid shows: its ships only once revealed.
-std::string_view ComputerCellWord(std::uint8_t glyph) {
+// What a cell shows. A blank one of the computer's grid is "not shot",
+// whatever it hides; one of the player's is empty.
+std::string_view CellWord(std::uint8_t glyph, bool computers) {
   if (glyph == MissMark) return "miss";
   if (glyph == HitMark) return "hit";
   if (glyph == ShipMark) return "ship";
-  return "not shot";
-}
-
-std::string_view PlayerCellWord(std::uint8_t glyph) {
-  if (glyph == MissMark) return "miss";
-  if (glyph == HitMark) return "hit";
-  if (glyph == ShipMark) return "ship";
-  return "empty";
+  return computers ? "not shot" : "empty";
 }
 
 std::string ShipSpan(std::int16_t x, std::int16_t y, int length, bool across) {
@@ -140,7 +134,7 @@ std::string PreviewSentence(const Preview& preview) {
 
 std::string CursorSentence(const Narration& narration, std::int16_t x, std::int16_t y) {
   return CellName(x, y) + ", " +
-         std::string(ComputerCellWord(narration.computer.cells[y - 1][x - 1])) + ".";
+         std::string(CellWord(narration.computer.cells[y - 1][x - 1], true)) + ".";
 }
 
 // The counters as the screen shows them: the one above the computer's grid
@@ -251,7 +245,7 @@ std::string LineSentence(const SeenGrid& grid, bool computers, bool row, int ind
     std::vector<int> cells;
     for (int i = 1; i <= 10; ++i) {
       const std::uint8_t glyph = row ? grid.cells[index - 1][i - 1] : grid.cells[i - 1][index - 1];
-      if ((computers ? ComputerCellWord(glyph) : PlayerCellWord(glyph)) == kind) cells.push_back(i);
+      if (CellWord(glyph, computers) == kind) cells.push_back(i);
     }
     if (cells.empty()) continue;
     text += (first ? "" : "; ") + std::string(kind) + " " + Runs(cells, row);

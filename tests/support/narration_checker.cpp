@@ -149,7 +149,7 @@ class Checker {
   }
   bool Sentence(const ScreenModel& s, std::string_view text, int cursorX, int cursorY);
   bool Line(std::string_view text);
-  bool Fleet(std::string_view text, int grid, bool brief);
+  bool Fleet(std::string_view text, int grid);
   bool YourShip(std::string_view text);
   bool Legend(const ScreenModel& s, std::string_view text);
   int Count(int grid, std::uint8_t glyph) const {
@@ -389,7 +389,7 @@ bool Checker::Sentence(const ScreenModel& s, std::string_view text, int cursorX,
   if (Take(rest, "The computer's ships afloat: ")) {
     if (stage_ != Shown::Over) return false;
     lookTold_ = lookTold_ || key_ == KeyLookFleet;
-    return Fleet(rest, 1, true);
+    return Fleet(rest, 1);
   }
   if (Take(rest, "Your fleet: ")) {
     lookTold_ = lookTold_ || key_ == KeyLookFleet;
@@ -405,7 +405,7 @@ bool Checker::Sentence(const ScreenModel& s, std::string_view text, int cursorX,
       if (count == " ships, " + std::to_string(sunk) + " sunk.") return stage_ != Shown::Placement;
     }
     if (!battleDue_) return false;
-    return Fleet(rest, 0, true);
+    return Fleet(rest, 0);
   }
   if (Take(rest, "Your ship of ")) {
     if (key_ != KeyLookFleet) return false;
@@ -505,7 +505,7 @@ bool Checker::Line(std::string_view text) {
 
 // "4 down from J 7, 3 across from A 1, 1 at E 5.": every ship the grid
 // shows (afloat ones only, for the computer's), each whole.
-bool Checker::Fleet(std::string_view text, int grid, bool) {
+bool Checker::Fleet(std::string_view text, int grid) {
   auto ships = Ships(seen_[grid]);
   if (grid == 1)
     std::erase_if(ships, [&](const auto& ship) {
