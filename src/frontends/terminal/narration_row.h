@@ -3,11 +3,13 @@
 //
 // A terminal under 80 columns has 40 characters of room, and 24 rows leave
 // it one row: a moment's sentences may be longer than that, and the shots of
-// the computer follow one another 75 ms apart. Rather than show only the
-// latest, the row queues what the game tells and turns to the next page only
-// once the page shown has stood PageHoldMs: a screen reader that reads the
-// row as it changes, or a braille display that follows it, gets every
-// sentence, in order. A page holds as many whole sentences as fit; a
+// the computer follow one another 75 ms apart. Wrapping onto the row below
+// helps only where there is one, and still lets a shot's sentence be
+// replaced before a reader has it; so the row queues what the game tells
+// and turns to the next page only once the page shown has stood PageHoldMs:
+// a screen reader that reads the row as it changes, or a braille display
+// that follows it, gets every sentence, in order, at any size. A page holds
+// as many whole sentences as fit (on both rows where there are two); a
 // sentence longer than the room is shown in parts, broken at blanks. Pure:
 // the time is an argument.
 #pragma once
@@ -18,8 +20,9 @@
 #include <vector>
 
 // Longer than a screen reader gathers a terminal's changes before it speaks
-// them, and than a shot's wait, so that nothing is replaced before it is
-// taken; short enough that the row keeps the pace of play.
+// them (a tenth to a quarter of a second) and than a shot's wait (75 ms), so
+// that nothing is replaced before it is taken; short enough that the row
+// keeps the pace of play, a blink being 250 ms: a page a blink and a half.
 constexpr std::int64_t PageHoldMs = 400;
 
 struct RowPages {
