@@ -36,7 +36,7 @@ target_link_options(torvenhald-page PRIVATE
   -sASYNCIFY_IGNORE_INDIRECT
   -sMODULARIZE
   -sEXPORT_NAME=createTorvenhald
-  -sEXPORTED_FUNCTIONS=_main,_SetCalmMode
+  -sEXPORTED_FUNCTIONS=_main,_SetCalmMode,_SetComputerLevel
   -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,onAbort,onPicture,onEnded,onNarration,onSound,print,printErr)
 
 set(TORVENHALD_SITE_FILES)

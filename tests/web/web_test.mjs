@@ -14,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { writeSite } from '../../tools/web_site.mjs';
 import {
-  BattleLegend, Blue, Cols, PlacementLegend, Rows, Height, LightBlue, LightRed, Lost, Width, Won, Yellow, ScreenReader,
+  BattleLegend, Blue, Cols, GlyphHit, GlyphMiss, PlacementLegend, Rows, Height, LightBlue, LightRed, Lost, Width, Won, Yellow, ScreenReader,
   canvasPixels, cellCentre, compareMasked, decodePng, fail, fontsOf, loadFont, Monospaces, openPage, readNetpbm,
   rgbAt, runCase, waitFor, GridTop, ComputerGridLeft, Palette, White,
 } from './lib.mjs';
@@ -777,6 +777,69 @@ const Cases = {
       for (const [row, col] of [[GridTop, 8], [GridTop + 11, 19], [GridTop + 11, ComputerGridLeft + 11]])
         if (reader.cell(row, col).ink !== White) fail(`a frame at row ${row}, column ${col} is not white`);
       if (reader.background !== Blue) fail(`the background is ${reader.background.toString(16)}`);
+      noProblems(session);
+    } finally {
+      await session.close();
+    }
+  },
+
+  // The computer's level: chosen on the page, taken at the next new game and
+  // not before, and remembered by the next visit. The normal computer's
+  // first shot is always at one of the four middle cells of the player's
+  // grid; the easy one's falls anywhere, off the middle 24 times in 25.
+  async level() {
+    const session = await load();
+    const { page, reader } = session;
+    const PlayerGridLeft = 8;
+    const middle = [[5, 5], [5, 6], [6, 5], [6, 6]];
+    // The player fires across the computer's grid until the computer has
+    // fired back; gives the cell (x, y) of the player's grid that it shot
+    // first, from the first picture that marked one.
+    const computersFirstShot = async () => {
+      const from = reader.pictures.length;
+      const firstMark = () => {
+        for (const picture of reader.pictures.slice(from))
+          for (const cell of picture.changed) {
+            const row = Math.floor(cell / Cols) + 1, col = (cell % Cols) + 1;
+            const x = col - PlayerGridLeft, y = row - GridTop;
+            if (x < 1 || x > 10 || y < 1 || y > 10) continue;
+            const code = reader.cell(row, col).code;
+            if (code === GlyphMiss || code === GlyphHit) return [x, y];
+          }
+        return null;
+      };
+      for (let shots = 0; shots < 100 && firstMark() === null; ++shots) {
+        const before = reader.pictures.length;
+        await page.keyboard.press('Space');
+        await waitFor(reader, 'the shot shown and the cursor back',
+                      () => reader.pictures.length > before && reader.cursor() !== null);
+        await page.keyboard.press(shots % 10 === 9 ? 'ArrowDown' : 'ArrowRight');
+      }
+      const mark = firstMark();
+      if (mark === null) fail('the computer never fired');
+      return mark;
+    };
+    const inMiddle = ([x, y]) => middle.some(([mx, my]) => mx === x && my === y);
+    try {
+      if ((await page.locator('#level').inputValue()) !== 'normal') fail('the level is not normal at first');
+      // Chosen during the placement: this game stays the normal computer's.
+      await page.locator('#level').selectOption('easy');
+      await startBattle(session);
+      const first = await computersFirstShot();
+      if (!inMiddle(first)) fail(`the game in play changed level: the first shot at ${first}`);
+      let offMiddle = null;
+      for (let game = 0; game < 8 && offMiddle === null; ++game) {
+        await page.keyboard.press('End');
+        await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend));
+        await startBattle(session);
+        const shot = await computersFirstShot();
+        if (!inMiddle(shot)) offMiddle = shot;
+      }
+      if (offMiddle === null) fail('eight new games after easy was chosen, the computer still fired first at the middle');
+      await page.reload();
+      const again = new ScreenReader(page, font);
+      await waitFor(again, 'the placement legend again', () => again.has(PlacementLegend));
+      if ((await page.locator('#level').inputValue()) !== 'easy') fail('the page forgot the level chosen');
       noProblems(session);
     } finally {
       await session.close();

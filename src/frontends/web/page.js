@@ -1,5 +1,6 @@
 // The page around the game: where the picture stands, the module's loading
 // (fetched when served, from a script when opened from disk), the calm box,
+// the computer's level (taken at the next new game),
 // the sound and its box, another game after the end, the service worker, and a message on the page
 // when the game cannot start.
 'use strict';
@@ -12,6 +13,10 @@
   const failed = document.getElementById('failed');
   const calm = document.getElementById('calm');
   const calmKey = 'torvenhald.calm';
+  const level = document.getElementById('level');
+  const levelKey = 'torvenhald.level';
+  // The levels as the game numbers them.
+  const levels = { easy: -1, normal: 0, hard: 1 };
   const sound = document.getElementById('sound');
   const soundKey = 'torvenhald.sound';
   const served = location.protocol === 'http:' || location.protocol === 'https:';
@@ -67,6 +72,11 @@
   try { chosen = localStorage.getItem(calmKey); } catch (e) {}
   calm.checked = chosen === null ? matchMedia('(prefers-reduced-motion: reduce)').matches
                                  : chosen === '1';
+
+  // The level last chosen, else the game's own.
+  let levelChosen = null;
+  try { levelChosen = localStorage.getItem(levelKey); } catch (e) {}
+  if (Object.hasOwn(levels, levelChosen)) level.value = levelChosen;
 
   // Sound is on unless the player turned it off.
   let soundChosen = null;
@@ -180,7 +190,7 @@
     }
     createTorvenhald({
       canvas,
-      arguments: calm.checked ? ['--calm'] : [],
+      arguments: [...(calm.checked ? ['--calm'] : []), '--level', level.value],
       instantiateWasm,
       onNarration: tell,
       onSound: play,
@@ -196,9 +206,10 @@
       },
     }).then(module => {
       game = module;
-      // The box may have changed while the module loaded, before its
-      // handler could reach the game.
+      // The boxes may have changed while the module loaded, before their
+      // handlers could reach the game.
       game._SetCalmMode(calm.checked ? 1 : 0);
+      game._SetComputerLevel(levels[level.value]);
     }, showFailure);
   }
 
@@ -207,6 +218,12 @@
     if (game) game._SetCalmMode(calm.checked ? 1 : 0);
     calm.blur();
   });
+  // The game in play keeps its level; the next new game takes this one.
+  level.addEventListener('change', () => {
+    try { localStorage.setItem(levelKey, level.value); } catch (e) {}
+    if (game) game._SetComputerLevel(levels[level.value]);
+    level.blur();
+  });
   sound.addEventListener('change', () => {
     try { localStorage.setItem(soundKey, sound.checked ? '1' : '0'); } catch (e) {}
     wakeAudio();
@@ -214,6 +231,7 @@
   });
   // The boxes take their own keys; every other key goes to the game.
   calm.addEventListener('keydown', event => event.stopPropagation());
+  level.addEventListener('keydown', event => event.stopPropagation());
   sound.addEventListener('keydown', event => event.stopPropagation());
   again.addEventListener('keydown', event => event.stopPropagation());
   again.addEventListener('click', () => { area.focus(); start(); });

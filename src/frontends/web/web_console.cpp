@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fleet/grids.h"
 #include "frontends/common/front_end.h"
 #include "frontends/common/narrated_poll.h"
 #include "frontends/pixels/input.h"
@@ -195,6 +196,10 @@ void ShowAndSound() {
 const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr};
 
 EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
+
+EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int level) {
+  NextComputerLevel = static_cast<std::int16_t>(std::clamp<int>(level, LevelEasy, LevelHard));
+}
 
 void SetTextScreen() {
   Web.input = {};
