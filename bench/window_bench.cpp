@@ -3,11 +3,16 @@
 // flash of the background makes one, and one cell, as the blink of the battle
 // cursor does. Each is the screen model changed, then the poll of the battle
 // loop, which renders the changed cells, scales them into the window's pixels
-// and sends them to the display.
+// and sends them to the display. And a shot's first sound: from its flash
+// shown until SDL's audio thread takes the cue's first samples.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
 
 #include "bench_board.h"
 #include "screen/console.h"
+#include "frontends/window/window_sound.h"
 #include "screen/drawing.h"
 
 namespace {
@@ -53,6 +58,44 @@ void PollWithoutChange(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(PollKey());
 }
 BENCHMARK(PollWithoutChange)->Unit(benchmark::kMicrosecond);
+
+// A miss of the player's: the poll before it, then its flash shown (a poll
+// shows it, as the wait does first), then the first step of its wait, which
+// starts its cue. Timed from the flash shown until the audio thread has
+// taken samples from the queue: the first of them is the cue's first sound.
+// With the device closed (turned off and on, as F2 does, before each shot)
+// the cue opens it; open, the shot comes within the hold of the one before.
+void ShotToFirstSound(benchmark::State& state) {
+  const bool open = state.range(0) != 0;
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  OpenBoard();
+  StartSound(true);
+  PollKey();
+  for (auto _ : state) {
+    if (!open) {
+      ToggleSound();
+      ToggleSound();
+    }
+    PollKey();
+    SetBackground(LightBlue);
+    PollKey();
+    const auto flashShown = std::chrono::steady_clock::now();
+    SoundAt(FlashUnits);
+    const std::uint32_t queued = SoundWaiting();
+    while (SoundWaiting() == queued && queued > 0) {
+    }
+    const auto taken = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(taken - flashShown).count());
+    SetBackground(Blue);
+    // The rest of the cue plays out while the game would wait.
+    while (SoundWaiting() > 0) {
+    }
+  }
+  ToggleSound();
+}
+BENCHMARK(ShotToFirstSound)->Arg(0)->Arg(1)->ArgName("open")->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

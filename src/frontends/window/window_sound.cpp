@@ -150,6 +150,10 @@ void NoteInputForSound(std::int16_t key, PointerEvent pointer) {
   NoteHeardInput(Sound.listener, key, pointer);
 }
 
+std::uint32_t SoundWaiting() {
+  return Sound.device != 0 ? SDL_GetQueuedAudioSize(Sound.device) : 0;
+}
+
 void ToggleSound() {
   Sound.on = !Sound.on;
   if (!Sound.on) CloseDevice();

@@ -16,3 +16,7 @@ void SoundAt(std::int16_t units);
 void NoteInputForSound(std::int16_t key, PointerEvent pointer);
 // F2: sound off at once, or on from the next cue.
 void ToggleSound();
+// The bytes of sound queued that the device has not taken yet; 0 while it
+// is closed. For the benchmarks: the moment they fall is the moment the
+// first samples of a cue go to the device.
+std::uint32_t SoundWaiting();
