@@ -13,6 +13,12 @@
 
 namespace {
 
+#ifdef TORVENHALD_FEWER_GAMES
+constexpr int Share = 10;
+#else
+constexpr int Share = 1;
+#endif
+
 std::string Described(const CheckerFigures& figures) {
   std::string text;
   for (const std::string& what : figures.first) text += "\n  " + what;
@@ -20,8 +26,8 @@ std::string Described(const CheckerFigures& figures) {
 }
 
 TEST(NarrationChecker, FindsNothingTheScreenDoesNotSupportInThousandsOfGames) {
-  const CheckerFigures figures = PlayCheckedGames(1, 300, 10);
-  EXPECT_GE(figures.games, 2500);
+  const CheckerFigures figures = PlayCheckedGames(1, 300 / Share, 10);
+  EXPECT_GE(figures.games, 2500 / Share);
   EXPECT_GT(figures.shots, 60 * figures.games);
   EXPECT_GT(figures.looks, 5 * figures.games);
   EXPECT_GT(figures.byHand, figures.games / 4);
@@ -130,7 +136,7 @@ TEST(NarrationChecker, FindsEachPlantedFault) {
        false},
   };
   for (const Planted& planted : faults) {
-    const CheckerFigures figures = PlayCheckedGames(11, 10, 3, planted.tamper);
+    const CheckerFigures figures = PlayCheckedGames(11, Share > 1 ? 3 : 10, 3, planted.tamper);
     EXPECT_GT(figures.mismatches, 0) << planted.fault;
     if (planted.hidden) {
       EXPECT_GT(figures.hidden, 0) << planted.fault;
