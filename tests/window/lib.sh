@@ -7,6 +7,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../terminal/lib.sh"
 CHECK=${2:?usage: $0 path/to/torvenhald-sdl path/to/torvenhald-window-check}
 XVFB_PID=
 WID=
+# The sound on, as a player has it, whatever the machine has to play it on:
+# SDL's disk driver writes it into the work directory, unless a test says
+# otherwise.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/sound.raw"
 
 cleanup() {
   if [ -s "$WORK/game.pid" ]; then kill -KILL "$(cat "$WORK/game.pid")" 2>/dev/null; fi
