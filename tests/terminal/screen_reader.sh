@@ -10,7 +10,8 @@
 #            row alone, each key that looks again used once; every page the
 #            row showed is read from the pane's log, and no sentence is lost:
 #            each ship set, each shot of both sides, counters that agree with
-#            them, the turn given back, the banner
+#            them, the turn given back, the banner; and each page stood long
+#            enough to be read, by the times the game sent them
 #   small    with --screen-reader, 23 rows are too few, and the game says so
 source "$(dirname "$0")/lib.sh"
 
@@ -62,9 +63,9 @@ case_parked() {
 # from the pages (a long one comes in parts); HEARD_AT is how many of them
 # the test has taken.
 HEARD=()
+PAGE_TIMES=()  # when each page came, by the log's clock
 HEARD_AT=0
 READ_FROM=0
-LAST_PAGE=
 PART=
 add_page() {
   local text=$1 sentence='^([^.!]*[.!])( (.*))?$'
@@ -80,17 +81,44 @@ add_page() {
     fi
   done
 }
+# A change of the row that the next one follows within 50 ms is the row
+# half redrawn, the rest of it in the next piece of what the game sent: the
+# game keeps each page 0.4 s. A page is taken once 50 ms have passed after
+# it unchanged.
+SHOWN= SHOWN_US=0 SHOWN_TAKEN=1
+take_shown() {
+  if ((SHOWN_TAKEN == 0)) && [ -n "$SHOWN" ]; then
+    PAGE_TIMES+=("$SHOWN_US")
+    add_page "$SHOWN"
+  fi
+  SHOWN_TAKEN=1
+}
 read_row() {
-  local at page
+  local at page us
   while IFS=$'\t' read -r at page; do
     READ_FROM=$at
-    if [ -n "$page" ] && [ "$page" != "$LAST_PAGE" ]; then
-      LAST_PAGE=$page
-      add_page "$page"
-    fi
+    [ "$page" = "$SHOWN" ] && continue
+    us=$((10#${at/./}))
+    ((us - SHOWN_US >= 50000)) && take_shown
+    SHOWN=$page SHOWN_US=$us SHOWN_TAKEN=0
   done < <(log_screens "$READ_FROM" |
     awk '/^@/ { at = substr($0, 2); n = 0; next }
          ++n == 24 { gsub(/\033\[[0-9;]*m/, ""); sub(/ +$/, ""); print at "\t" $0 }')
+  log_now_us
+  ((LOG_NOW - SHOWN_US >= 50000)) && take_shown
+  return 0
+}
+# Each page stood long enough to be read before the next replaced it: the
+# shortest time between two pages, as the game sent them, with 0.15 s
+# allowed for tmux's uneven delivery.
+check_page_times() {
+  local i shortest=
+  for ((i = 1; i < ${#PAGE_TIMES[@]}; i++)); do
+    local stood=$((PAGE_TIMES[i] - PAGE_TIMES[i - 1]))
+    [ -z "$shortest" ] || ((stood < shortest)) && shortest=$stood
+  done
+  ((shortest >= 250000)) || fail "a page of the narration row stood only $(seconds "$shortest") s"
+  echo "the shortest page stood $(seconds "$shortest") s, of ${#PAGE_TIMES[@]} pages"
 }
 # heard PATTERN: a sentence after the HEARD_AT first matches; HEARD_AT moves
 # past it, BASH_REMATCH holds its match.
@@ -234,6 +262,7 @@ case_game() {
   has_text "YOU  WIN!" || has_text "YOU LOSS!" ||
     fail "the narration told the end, the screen shows no banner"
   wait_cursor 20 17
+  check_page_times
   echo "a whole game from the narration row: $shots shots, $over; ${#HEARD[@]} sentences heard"
   keys Escape
   wait_exit 0
