@@ -625,6 +625,14 @@ const Cases = {
       }
       await waitFor(reader, 'the banner', over);
       console.log(`whole: ${reader.has(Won) ? 'won' : 'lost'}, ${reader.pictures.length} pictures`);
+      // The end of the game is heard, once, as the banner says it.
+      const table = JSON.parse(execFileSync(process.env.SOUND_TABLE, { encoding: 'utf8' }));
+      const end = reader.has(Won) ? 'Won' : 'Lost';
+      const ends = async () =>
+        (await scheduledCues(page)).map(cue => cueOf(table, cue)).filter(n => n === 'Won' || n === 'Lost');
+      await waitFor(reader, `the sound of the end`, async () => (await ends()).length > 0);
+      const heard = await ends();
+      if (heard.length !== 1 || heard[0] !== end) fail(`the end sounded ${heard.join(' ')}, not ${end}`);
       noProblems(session);
       const ran = await page.evaluate(() => {
         const script = document.createElement('script');
