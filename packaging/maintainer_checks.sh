@@ -62,6 +62,8 @@ drop_copy() {
 }
 cleanup() {
   local status=$? root
+  # A signal now would cut the unwinding short.
+  trap '' INT TERM HUP
   for root in "${COPIES[@]}"; do drop_copy "$root" || status=1; done
   [ -z "$(mounts_under "$BASE")" ] || { echo "still mounted under $BASE" >&2; status=1; }
   log "ended with status $status; results and logs in $WORK"

@@ -66,6 +66,8 @@ in_chroot() {
 mounts_under() { awk -v root="$ROOT" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo; }
 cleanup() {
   local status=$? pids tries
+  # A signal now would cut the unwinding short.
+  trap '' INT TERM HUP
   tmux -S "$SOCKET" kill-server 2>/dev/null || true
   for tries in 1 2 3 4 5 6 7 8 9 10; do
     pids=$(in_chroot)

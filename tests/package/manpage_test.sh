@@ -19,7 +19,8 @@ text=$(man --warnings -l "$page" 2>"$errors") || fail "man -l failed: $(cat "$er
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS" ENVIRONMENT FILES; do
   grep -qx "$section" <<<"$text" || fail "no section $section in:"$'\n'"$text"
 done
-grep -q '^ *torvenhald, torvenhald-sdl - ' <<<"$text" || fail "the NAME line does not name both games"
+# groff 1.23 (Debian 13) fills the line out with wider spaces.
+grep -Eq '^ *torvenhald, +torvenhald-sdl +- ' <<<"$text" || fail "the NAME line does not name both games"
 options=$(sed -n '/^OPTIONS$/,/^[A-Z]/p' <<<"$text")
 for option in --help --version; do
   grep -Eq -- "^ +$option( |\$)" <<<"$options" || fail "OPTIONS does not describe $option"
