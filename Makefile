@@ -26,14 +26,14 @@ PACKAGE_PACKAGES := build-essential dpkg-dev lintian $(BUILD_DEPENDS) $(CHECK_DE
 # What `make web` needs besides: Emscripten, and the acorn that its
 # JavaScript optimiser loads.
 WEB_PACKAGES := emscripten node-acorn
-# What the tests, the sanitizers, the fuzzer and the benchmarks need besides
-# (clang's libFuzzer runtime is libclang-rt-dev; appstream checks the
-# software centres' metadata; the page is checked under both monospace fonts
-# that Debian machines commonly pick). Add your tests' needs here.
 # The browser tests run Debian's chromium through npm's packages: Debian's
 # nodejs and npm, unless an npm is there already (as one that comes with a
 # nodejs from outside Debian, which Debian's npm would conflict with).
 NPM_PACKAGE := $(if $(shell command -v npm 2>/dev/null),,npm)
+# What the tests, the sanitizers, the fuzzer and the benchmarks need besides
+# (clang's libFuzzer runtime is libclang-rt-dev; appstream checks the
+# software centres' metadata; the page is checked under both monospace fonts
+# that Debian machines commonly pick). Add your tests' needs here.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libbenchmark-dev tmux clang libclang-rt-dev \
                  groff-base man-db file procps $(WEB_PACKAGES) nodejs $(NPM_PACKAGE) chromium \
                  xvfb xdotool x11-apps imagemagick appstream fonts-dejavu-core fonts-noto-mono
@@ -166,7 +166,7 @@ stress:
 # README's commands on clean machines, as root (debootstrap, chroot): for
 # each release of FRESH_RELEASES, a minimal Debian in a chroot under
 # build/fresh, where a user with sudo installs make and git, runs `make play`
-# to its first screen and `make test`. Long: about an hour for each.
+# to its first screen and `make test`: a quarter of an hour or more for each.
 FRESH_RELEASES ?= bookworm trixie
 fresh:
 	$(call install_missing,debootstrap git tmux)

@@ -9,8 +9,9 @@
 #   autopkgtest debian/tests against the built packages
 #   piuparts    the packages installed and purged, and installed over the
 #               previous build (the packages of PREVIOUS, by default the
-#               commit that first packaged this version, its version given
-#               a ~ so that the new one is an upgrade), then purged
+#               commit before the last change to debian/, its version given
+#               a ~ when it is the same, so that the new one is an upgrade),
+#               then purged
 # Results and logs in build/maintainer/RELEASE; nothing stays mounted or
 # running, however it ends.
 #   packaging/maintainer_checks.sh [RELEASE]     (as root)
@@ -152,12 +153,14 @@ done
 # lintian of the release, in a copy, on what pbuilder made.
 copy lintian
 mkdir -p "$COPY/results"
-cp "$OUT"/*.dsc "$OUT"/*.tar.* "$OUT"/*.deb "$OUT"/*.changes "$COPY/results/"
+cp "$OUT"/*.dsc "$OUT"/*.tar.* "$OUT"/*.deb "$OUT"/*.buildinfo "$OUT"/*.changes "$COPY/results/"
 run_lintian() {
   chroot "$COPY" sh -c "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends lintian >/dev/null &&
     lintian --version && lintian -I --pedantic /results/$(basename "$changes")" >"$WORK/lintian.txt" 2>&1 || true
   cat "$WORK/lintian.txt"
-  ! grep -E '^[EW]: ' "$WORK/lintian.txt"
+  # Every package looked at, and none with an error or a warning.
+  ! grep -E '^Skipping|^No packages selected|^[EW]: ' "$WORK/lintian.txt" &&
+    grep -q '^Lintian v' "$WORK/lintian.txt"
 }
 step lintian run_lintian
 drop_copy "$COPY"
@@ -176,7 +179,7 @@ drop_copy "$COPY"
 
 # The previous build: the packages of PREVIOUS, as a local archive that the
 # chroot's apt reads.
-previous=${PREVIOUS:-$(git -C "$SOURCE" log --reverse --format=%H -- debian/changelog | head -n 1)}
+previous=${PREVIOUS:-$(git -C "$SOURCE" log -1 --format=%H -- debian)^}
 PREV=$WORK/previous
 build_previous() {
   local tree=$WORK/previous-tree prev_version
