@@ -138,6 +138,21 @@ check_layout() {
     "$(files_under "$root")"
 }
 
+# The screenshot of each game's metainfo in SOURCE/data is a picture of the
+# tree's doc/, of the size it states: the window's drawn by the renderer, the
+# terminal's from the terminal's own cells.
+check_metainfo_pictures() {
+  local source=$1 component picture width height
+  for component in terminal window; do
+    read -r width height picture < <(sed -n \
+      's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">https://[^/]*/\(doc/[^<]*\)</image>.*|\1 \2 \3|p' \
+      "$source/data/invalid.torvenhald.$component.metainfo.xml")
+    [ -n "${picture:-}" ] || fail "the $component metainfo shows no picture of doc/"
+    file "$source/$picture" | grep -q "PNG image data, $width x $height," ||
+      fail "the $component metainfo shows $picture as $width x $height: $(file "$source/$picture")"
+  done
+}
+
 # The value of KEY in the [Desktop Entry] group of a desktop file.
 desktop_value() {
   sed -n "/^\[Desktop Entry\]/,/^\[/s/^$2=//p" "$1"

@@ -46,6 +46,7 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/log" ||
 check_install "$work/prefix" "" "$work/prefix"
 [ -n "$window" ] || fail "README's list of installed files is of a build with the window game"
 check_readme_install_list "$source/README.md" "$work/prefix"
+check_metainfo_pictures "$source"
 
 DESTDIR=$work/stage cmake --install "$build" --prefix /opt/torvenhald >"$work/log" ||
   { cat "$work/log" >&2; fail "cmake --install with DESTDIR failed"; }
