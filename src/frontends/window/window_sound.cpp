@@ -141,9 +141,10 @@ void SoundAt(std::int16_t units) {
     Play(cue);
     return;
   }
-  if (Sound.device != 0 && SDL_GetQueuedAudioSize(Sound.device) == 0 &&
-      Clock::now() >= Sound.quietAt + Hold)
-    CloseDevice();
+  if (Sound.device == 0 || SDL_GetQueuedAudioSize(Sound.device) != 0) return;
+  // Played out: paused until the next cue, closed once the hold is over.
+  SDL_PauseAudioDevice(Sound.device, 1);
+  if (Clock::now() >= Sound.quietAt + Hold) CloseDevice();
 }
 
 void NoteInputForSound(std::int16_t key, PointerEvent pointer) {
