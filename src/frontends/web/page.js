@@ -93,6 +93,9 @@
   const SoundRamp = 0.004;
   let audio = null;
   let soundEnd = 0;
+  // Every tone goes through this, so that the box can silence what is
+  // still to play: faded out, never cut off.
+  let output = null;
   function wakeAudio() {
     if (audio || !sound.checked || typeof AudioContext !== 'function') return;
     if (navigator.userActivation && !navigator.userActivation.isActive) return;
@@ -112,6 +115,10 @@
     // A cue lasts as long as what it goes with: what is left of the one
     // before is a few milliseconds at most, and the new one follows it.
     let at = Math.max(audio.currentTime, soundEnd);
+    if (!output) {
+      output = new GainNode(audio);
+      output.connect(audio.destination);
+    }
     const scheduled = [];
     for (const { hertz, ms } of tones) {
       const end = at + ms / 1000;
@@ -122,7 +129,7 @@
         level.gain.setValueAtTime(SoundLevel, end - SoundRamp);
         level.gain.linearRampToValueAtTime(0, end);
         const tone = new OscillatorNode(audio, { type: 'square', frequency: hertz });
-        tone.connect(level).connect(audio.destination);
+        tone.connect(level).connect(output);
         tone.start(at);
         tone.stop(end);
         scheduled.push({ hertz, start: at, end });
@@ -226,6 +233,11 @@
   });
   sound.addEventListener('change', () => {
     try { localStorage.setItem(soundKey, sound.checked ? '1' : '0'); } catch (e) {}
+    if (!sound.checked && output) {
+      output.gain.setTargetAtTime(0, audio.currentTime, SoundRamp / 3);
+      output = null;
+      soundEnd = 0;
+    }
     wakeAudio();
     sound.blur();
   });
