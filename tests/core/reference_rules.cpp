@@ -1,10 +1,17 @@
-// The game's rules for the computer's shots and the redraw after each, as
-// they were first written: every shot worked out afresh from the records,
-// cell by cell. The game's own procedures must give exactly what these give,
-// shot by shot; they are kept here, apart from the game, as its reference.
+// The game's rules for the computer's shots and the redraw after each, worked
+// out afresh from the records at every call and by other means than the
+// game's: sets of hit cells, whole lines walked from their start, scores
+// counted as the stretches that take a cell in. The game's own procedures
+// must give exactly what these give, shot by shot; kept apart from the game,
+// a fault in one of them does not hide in the other.
 #include "reference_rules.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fleet/grids.h"
 #include "screen/console.h"
@@ -12,128 +19,119 @@
 
 namespace Reference {
 
-// Hit cells of WorkGrid from (row, col) along the step (dr, dc).
-static int HitsFrom(int row, int col, int dr, int dc) {
-  int count = 0;
-  while (OnGrid(row, col) && WorkGrid(row, col) == Hit) {
-    ++count;
-    row += dr;
-    col += dc;
-  }
-  return count;
+namespace {
+
+using Cell = std::pair<int, int>;  // (row, column)
+
+// How many cells of `hits` lie in a row from (row, col) along (dr, dc), the
+// first cell included.
+int RunIn(const std::set<Cell>& hits, int row, int col, int dr, int dc) {
+  int n = 0;
+  while (hits.count({row + n * dr, col + n * dc}) != 0) ++n;
+  return n;
 }
 
-// Counts the line of hits from (row, col) along (dr, dc) when it is exactly
-// `length` long, and clears it so that it is counted only once.
-static void TallyLine(int row, int col, int dr, int dc, int length) {
-  if (HitsFrom(row, col, dr, dc) != length) return;
-  ++ShipTally[length];
-  for (int i = 0; i < length; ++i) WorkGrid(row + i * dr, col + i * dc) = 0;
+bool IsHitCell(int row, int col) { return OnGrid(row, col) && PlayerGrid(row, col) == Hit; }
+
+// Each cell of `cells` that is on the grid and Empty becomes Blocked. The
+// cells a rule blocks are worked out from the hits alone, and blocking turns
+// no cell into a hit or out of one, so the order they are blocked in is
+// free.
+void BlockEmptyOnes(const std::vector<Cell>& cells) {
+  for (const auto& [row, col] : cells)
+    if (OnGrid(row, col) && PlayerGrid(row, col) == Empty) PlayerGrid(row, col) = Blocked;
 }
+
+}  // namespace
 
 void TallySunkShips() {
-  for (int length = 1; length <= 4; ++length) ShipTally[length] = 0;
-  // The passes only ever clear cells, so every cell that a pass finds holding
-  // Hit is among those that held it before the first: the passes visit those
-  // alone, in the same row-major order.
-  int hitRows[100], hitCols[100], hits = 0;
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c)
-      if (WorkGrid(r, c) == Hit) {
-        hitRows[hits] = r;
-        hitCols[hits] = c;
-        ++hits;
+  // The hits of WorkGrid as a set that loses each line as it is counted: the
+  // longest lines first, and for each length the hits still left, in
+  // row-major order, their line across before their line down. A line
+  // counts when exactly that many hits run from the cell on.
+  std::set<Cell> hits;
+  for (int i = 0; i < 100; ++i)
+    if (WorkGrid(i / 10 + 1, i % 10 + 1) == Hit) hits.insert({i / 10 + 1, i % 10 + 1});
+  const std::set<Cell> hitAtFirst = hits;
+  int found[5] = {};
+  for (int length = 4; length >= 1; --length) {
+    const std::vector<Cell> left(hits.begin(), hits.end());
+    for (const auto& [row, col] : left)
+      for (const auto& [dr, dc] : {Cell{0, 1}, Cell{1, 0}}) {
+        if (RunIn(hits, row, col, dr, dc) != length) continue;
+        ++found[length];
+        for (int i = 0; i < length; ++i) hits.erase({row + i * dr, col + i * dc});
       }
-  for (int length = 4; length >= 1; --length)
-    for (int i = 0; i < hits; ++i)
-      if (WorkGrid(hitRows[i], hitCols[i]) == Hit) {
-        TallyLine(hitRows[i], hitCols[i], 0, 1, length);
-        TallyLine(hitRows[i], hitCols[i], 1, 0, length);
-      }
-  LargestAfloat = LongestUncounted(LargestAfloat);
-}
-
-// One row (dr, dc = 0, 1) or column (1, 0) from its first cell (row, col):
-// a run of hits at least LargestAfloat long that a non-hit cell ends gets
-// that cell and the cell before the run blocked. A run that reaches the edge
-// is never ended, so it is left alone.
-static void BlockLineRunEnds(int row, int col, int dr, int dc) {
-  int length = 0, firstRow = 0, firstCol = 0;
-  for (int i = 0; i < 10; ++i, row += dr, col += dc) {
-    if (PlayerGrid(row, col) == Hit) {
-      if (length == 0) {
-        firstRow = row;
-        firstCol = col;
-      }
-      ++length;
-      continue;
-    }
-    if (length >= LargestAfloat) {
-      BlockIfEmpty(row, col);
-      if (length > 0) BlockIfEmpty(firstRow - dr, firstCol - dc);
-    }
-    length = 0;
   }
+  // The hits counted are cleared from WorkGrid.
+  for (const auto& [row, col] : hitAtFirst)
+    if (hits.count({row, col}) == 0) WorkGrid(row, col) = 0;
+  for (int length = 1; length <= 4; ++length)
+    ShipTally[length] = static_cast<std::int16_t>(found[length]);
+  // Until the ship of four is found the computer keeps what it thought;
+  // then the longest length whose 5 - length ships are not all found, or 0.
+  if (found[4] != 1) return;
+  int longest = 0;
+  for (int length = 1; length <= 3; ++length)
+    if (found[length] != 5 - length) longest = length;
+  LargestAfloat = static_cast<std::int16_t>(longest);
 }
 
 void BlockRunEnds() {
-  PlayerGridToWork();
+  for (int i = 0; i < 100; ++i) WorkGrid(i / 10 + 1, i % 10 + 1) = PlayerGrid(i / 10 + 1, i % 10 + 1);
   TallySunkShips();
-  for (int r = 1; r <= 10; ++r) BlockLineRunEnds(r, 1, 0, 1);
-  for (int c = 1; c <= 10; ++c) BlockLineRunEnds(1, c, 1, 0);
-}
-
-// Open cells from (row, col) along (dr, dc), the cell itself included.
-static int OpenFrom(int row, int col, int dr, int dc) {
-  int count = 0;
-  while (OnGrid(row, col) && !IsResolved(PlayerGrid(row, col))) {
-    ++count;
-    row += dr;
-    col += dc;
-  }
-  return count;
-}
-
-static bool IsHit(int row, int col) {
-  return OnGrid(row, col) && PlayerGrid(row, col) == Hit;
+  // With no ship left afloat every cell that is not a hit ends a run, an
+  // empty one included. Else each line of hits, across or down, at least
+  // LargestAfloat long, with a cell of the grid after it: that cell and the
+  // one before the line. A line that reaches the far edge stays open.
+  std::vector<Cell> ends;
+  for (int i = 0; i < 100; ++i)
+    if (LargestAfloat <= 0 && !IsHitCell(i / 10 + 1, i % 10 + 1)) ends.push_back({i / 10 + 1, i % 10 + 1});
+  for (int line = 1; line <= 10 && LargestAfloat > 0; ++line)
+    for (int first = 1; first <= 10; ++first) {
+      if (!IsHitCell(line, first) || IsHitCell(line, first - 1)) continue;
+      int last = first;
+      while (IsHitCell(line, last + 1)) ++last;
+      if (last < 10 && last - first + 1 >= LargestAfloat) {
+        ends.push_back({line, last + 1});
+        ends.push_back({line, first - 1});
+      }
+    }
+  for (int line = 1; line <= 10 && LargestAfloat > 0; ++line)
+    for (int first = 1; first <= 10; ++first) {
+      if (!IsHitCell(first, line) || IsHitCell(first - 1, line)) continue;
+      int last = first;
+      while (IsHitCell(last + 1, line)) ++last;
+      if (last < 10 && last - first + 1 >= LargestAfloat) {
+        ends.push_back({last + 1, line});
+        ends.push_back({first - 1, line});
+      }
+    }
+  BlockEmptyOnes(ends);
 }
 
 std::int16_t ScoreTargets() {
   BlockRunEnds();
-  // An open cell lies in one stretch of open cells across its row and one
-  // down its column; its four counts are its distances to the stretches'
-  // ends, itself included. Each stretch's ends are found once, as the scan
-  // enters it: rowLast and colLast[c] are the last cells of the stretches
-  // entered so far, so a cell beyond them starts a new one.
-  int rowFirst = 0, colFirst[11] = {}, colLast[11] = {};
-  int best = 0;
-  for (int r = 1; r <= 10; ++r) {
-    int rowLast = 0;
-    for (int c = 1; c <= 10; ++c) {
-      if (IsResolved(PlayerGrid(r, c))) {
-        WorkGrid(r, c) = 0;
-        continue;
-      }
-      if (c > rowLast) {
-        rowFirst = c;
-        rowLast = c + OpenFrom(r, c, 0, 1) - 1;
-      }
-      if (r > colLast[c]) {
-        colFirst[c] = r;
-        colLast[c] = r + OpenFrom(r, c, 1, 0) - 1;
-      }
-      const int up = r - colFirst[c] + 1, down = colLast[c] - r + 1;
-      const int left = c - rowFirst + 1, right = rowLast - c + 1;
-      // Beside a hit outranks everything else; then the number of stretches
-      // of open cells through this cell that could hold a ship.
-      const int bonus = IsHit(r, c - 1) || IsHit(r, c + 1) ||
-                                IsHit(r - 1, c) || IsHit(r + 1, c)
-                            ? 60
-                            : 0;
-      const int score = up * down + left * right + bonus;
-      WorkGrid(r, c) = static_cast<float>(score);
-      if (score > best) best = score;
+  // A cell's score counts the ways a stretch of open cells, one cell long or
+  // more, across its row or down its column, can take it in; a hit beside
+  // it adds 60, more than any count.
+  const auto open = [](int row, int col) { return OnGrid(row, col) && !IsResolved(PlayerGrid(row, col)); };
+  int ways[11][11] = {};
+  for (int line = 1; line <= 10; ++line)
+    for (int first = 1; first <= 10; ++first) {
+      for (int last = first; open(line, last); ++last)
+        for (int c = first; c <= last; ++c) ++ways[line][c];
+      for (int last = first; open(last, line); ++last)
+        for (int r = first; r <= last; ++r) ++ways[r][line];
     }
+  int best = 0;
+  for (int i = 0; i < 100; ++i) {
+    const int r = i / 10 + 1, c = i % 10 + 1;
+    const bool besideHit =
+        IsHitCell(r - 1, c) || IsHitCell(r + 1, c) || IsHitCell(r, c - 1) || IsHitCell(r, c + 1);
+    const int score = open(r, c) ? ways[r][c] + (besideHit ? 60 : 0) : 0;
+    WorkGrid(r, c) = static_cast<float>(score);
+    best = std::max(best, score);
   }
   return static_cast<std::int16_t>(best);
 }
@@ -154,89 +152,68 @@ std::int16_t ComputerFire() {
   return 0;  // unreachable: k starts within 1 to the number of ties
 }
 
-// Marks the shot cell and flashes the screen: light blue for a miss, light red
-// and yellow three times for a hit, nothing for a resolved cell. Gives 0 for
-// a miss, 1 for a hit, -1 for a resolved cell. The caller ends the flash.
-static std::int16_t MarkShot(std::int16_t& cell) {
-  if (cell == Empty) {
-    SetBackground(LightBlue);
-    cell = Miss;
-    return 0;
-  }
-  if (cell == Ship) {
-    for (int i = 0; i < 3; ++i) {
-      SetBackground(LightRed);
-      Pause(FlashUnits);
-      SetBackground(Yellow);
-      Pause(FlashUnits);
-    }
-    cell = Hit;
-    return 1;
-  }
-  return -1;
-}
-
-static void EndFlash() {
+// The flash of a shot at a cell holding `code`, each colour held for
+// FlashUnits: light blue for a miss, light red and yellow in turn three times
+// for a hit, none for a cell already shot; then one pause more, and the blue
+// of play again.
+static void FlashFor(std::int16_t code) {
+  static constexpr std::int16_t hitColours[] = {LightRed, Yellow, LightRed, Yellow, LightRed, Yellow};
+  if (code == Empty) SetBackground(LightBlue);
+  if (code == Ship)
+    for (const std::int16_t colour : hitColours) SetBackground(colour), Pause(FlashUnits);
   Pause(FlashUnits);
   SetBackground(Blue);
 }
 
+// The first and last place, 1 to 10, of the run of trues of a line that
+// holds place `at`, found by walking the whole line from its start.
+static Cell RunAround(const bool (&line)[12], int at) {
+  int first = 0;
+  for (int i = 1; i <= 11; ++i) {
+    if (line[i] && first == 0) first = i;
+    if (!line[i] && first != 0) {
+      if (first <= at && at < i) return {first, i - 1};
+      first = 0;
+    }
+  }
+  return {at, at};
+}
+
 std::int16_t FireAtPlayer(std::int16_t x, std::int16_t y) {
-  const std::int16_t result = MarkShot(PlayerGrid(y, x));
-  if (result == 1) {
-    // Ships never touch, so no ship can lie diagonally beside a hit.
-    BlockIfEmpty(y - 1, x - 1);
-    BlockIfEmpty(y + 1, x - 1);
-    BlockIfEmpty(y - 1, x + 1);
-    BlockIfEmpty(y + 1, x + 1);
-    CloseSunkShip(x, y);
+  const std::int16_t was = PlayerGrid(y, x);
+  FlashFor(was);
+  if (was == Empty) PlayerGrid(y, x) = Miss;
+  if (was != Ship) return 0;
+  PlayerGrid(y, x) = Hit;
+  // A hit rules out its four corners, ships never touching; and when a line
+  // of hits through it, across or down, is as long as LargestAfloat, the
+  // cell beyond each end of it.
+  std::vector<Cell> out = {{y - 1, x - 1}, {y - 1, x + 1}, {y + 1, x - 1}, {y + 1, x + 1}};
+  bool across[12] = {}, down[12] = {};
+  for (int i = 1; i <= 10; ++i) {
+    across[i] = PlayerGrid(y, i) == Hit;
+    down[i] = PlayerGrid(i, x) == Hit;
   }
-  EndFlash();
-  return result == 1 ? 1 : 0;
-}
-
-void BlockIfEmpty(int row, int col) {
-  if (OnGrid(row, col) && PlayerGrid(row, col) == Empty)
-    PlayerGrid(row, col) = Blocked;
-}
-
-// The run of hits through (row, col) along the step (dr, dc): when it is as
-// long as LargestAfloat, the first cells beyond each end are blocked.
-static void CloseRun(int row, int col, int dr, int dc) {
-  int length = 1;
-  int beforeRow = row - dr, beforeCol = col - dc;
-  while (OnGrid(beforeRow, beforeCol) &&
-         PlayerGrid(beforeRow, beforeCol) == Hit) {
-    ++length;
-    beforeRow -= dr;
-    beforeCol -= dc;
-  }
-  int afterRow = row + dr, afterCol = col + dc;
-  while (OnGrid(afterRow, afterCol) && PlayerGrid(afterRow, afterCol) == Hit) {
-    ++length;
-    afterRow += dr;
-    afterCol += dc;
-  }
-  if (length != LargestAfloat) return;
-  BlockIfEmpty(beforeRow, beforeCol);
-  BlockIfEmpty(afterRow, afterCol);
-}
-
-void CloseSunkShip(std::int16_t x, std::int16_t y) {
-  CloseRun(y, x, 0, 1);
-  CloseRun(y, x, 1, 0);
+  const auto [left, right] = RunAround(across, x);
+  if (right - left + 1 == LargestAfloat) out.insert(out.end(), {{y, left - 1}, {y, right + 1}});
+  const auto [top, bottom] = RunAround(down, y);
+  if (bottom - top + 1 == LargestAfloat) out.insert(out.end(), {{top - 1, x}, {bottom + 1, x}});
+  BlockEmptyOnes(out);
+  return 1;
 }
 
 static void PutGlyph(int row, int col, char glyph) {
-  PutAt(static_cast<std::int16_t>(row), static_cast<std::int16_t>(col),
-        std::string_view(&glyph, 1));
+  MoveTo(static_cast<std::int16_t>(row), static_cast<std::int16_t>(col));
+  PutText(std::string(1, glyph));
 }
 
-// The glyph of a cell that shows no ship: Miss, Hit, or a blank for the rest.
+// What a cell shows where no ship is shown.
 static char ShotGlyph(std::int16_t code) {
-  if (code == Miss) return GlyphMiss;
-  if (code == Hit) return GlyphHit;
-  return GlyphBlank;
+  switch (code) {
+    case Miss: return GlyphMiss;
+    case Hit: return GlyphHit;
+    default: return GlyphBlank;
+  }
 }
 
 void DrawGrids() {
@@ -269,16 +246,14 @@ void DrawGrids() {
   MoveTo(3, 26);
   PutNumber3(static_cast<std::int16_t>(hitsOnComputer));
 
-  // A decided game stays decided until the next game: a player who has lost
-  // must not turn the loss into a win by firing on at the revealed fleet.
-  if (GameState != 0) return;
-  if (intactPlayer == 0) GameState = -1;
-  if (intactComputer == 0) GameState = 1;
+  // Decided once, until the next game; the computer's fleet gone wins over
+  // the player's.
+  if (GameState == 0) GameState = intactComputer == 0 ? 1 : intactPlayer == 0 ? -1 : 0;
 }
 
 void PutNumber3(std::int16_t n) {
-  std::string field = std::to_string(n);
-  if (field.size() < 3) field.insert(0, 3 - field.size(), ' ');
+  char field[8];
+  std::snprintf(field, sizeof field, "%3d", n);
   PutText(field);
 }
 
