@@ -17,6 +17,12 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
+// A key by the name a machine's own description of its keys gives it.
+struct NamedKey {
+  const char* name;
+  Key key;
+};
+
 // A key (pointer.action None) or a pointer event.
 struct InputEntry {
   Key key;

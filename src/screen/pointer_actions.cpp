@@ -38,6 +38,15 @@ std::int16_t TapKey(std::int16_t x, std::int16_t y, std::int16_t atX, std::int16
 
 }  // namespace
 
+PointerAction ButtonAction(int place) {
+  switch (place) {
+    case 0: return PointerAction::Left;
+    case 1: return PointerAction::Middle;
+    case 2: return PointerAction::Right;
+    default: return PointerAction::None;
+  }
+}
+
 PointerOutcome MapPointerInPlacement(PointerEvent event, std::int16_t colLimit,
                                      std::int16_t rowLimit, std::int16_t atX, std::int16_t atY) {
   switch (event.action) {

@@ -10,6 +10,10 @@
 
 #include "screen/console.h"
 
+// A mouse button by its place among the usual three, 0 the left one, 1 the
+// middle one and 2 the right one; None for any other.
+PointerAction ButtonAction(int place);
+
 struct PointerOutcome {
   std::int16_t key;  // the key code it acts as; KeyNone for nothing
   std::int16_t x;    // grid cell (x, y) to move to before the key acts;

@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+void StartScreen(ShownScreen& shown) {
+  ResetScreenModel();
+  shown.stale = true;
+}
+
 ScreenChanges TakeChanges(ShownScreen& shown) {
   ScreenChanges changes{};
   changes.whole = shown.stale || shown.background != Screen.background;

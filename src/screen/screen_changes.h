@@ -19,6 +19,10 @@ struct ShownScreen {
   bool stale;
 };
 
+// A blank screen model as the machine starts its text screen
+// (ResetScreenModel), none of it shown yet: for the consoles' SetTextScreen.
+void StartScreen(ShownScreen& shown);
+
 // The cells [col, col + cols) of one row, 0-based: from the first cell of
 // the row that changed to the last.
 struct CellSpan {

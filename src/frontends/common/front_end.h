@@ -14,6 +14,8 @@
 // One unit of Pause, in every front end: the blink of the cursor (5 units
 // shown, 5 hidden) then runs about four times a second.
 constexpr std::chrono::milliseconds PauseUnit(25);
+// The clock of the front ends' waits and timestamps.
+using Clock = std::chrono::steady_clock;
 
 // The signals that end the game, as they end any program: Ctrl-C, a kill, a
 // hang-up.

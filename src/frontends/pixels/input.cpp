@@ -1,12 +1,9 @@
 #include "frontends/pixels/input.h"
 
+#include "screen/pointer_actions.h"
+
 PointerAction ActionOfButton(int button, int leftButton) {
-  switch (button - leftButton) {
-    case 0: return PointerAction::Left;
-    case 1: return PointerAction::Middle;
-    case 2: return PointerAction::Right;
-    default: return PointerAction::None;
-  }
+  return ButtonAction(button - leftButton);
 }
 
 bool KeyOfText(std::string_view utf8, Key& key) {

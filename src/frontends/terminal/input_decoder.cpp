@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "screen/pointer_actions.h"
+
 namespace {
 
 constexpr Key NoKey = {0, false};
@@ -67,12 +69,7 @@ PointerAction ActionOfReportCode(int code) {
   if (code < 0 || code >= 128) return PointerAction::None;
   if ((code & 32) != 0) return PointerAction::Move;
   if ((code & 64) != 0) return PointerAction::Wheel;
-  switch (code & 3) {
-    case 0: return PointerAction::Left;
-    case 1: return PointerAction::Middle;
-    case 2: return PointerAction::Right;
-    default: return PointerAction::None;
-  }
+  return ButtonAction(code & 3);
 }
 
 // A pointer event at terminal column and row (from 1), as the screen cell

@@ -41,7 +41,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 // The smallest terminal that shows the board: rows 24 and 25 are blank. The
 // narration takes row 24, and row 25 too where the terminal has it.
 constexpr int MinRows = 23;
@@ -127,15 +126,13 @@ std::uint8_t RightHalfOf(std::uint8_t code) {
 
 // Keys as the terminal's own description names them, for the terminals whose
 // sequences differ from the usual ones.
-struct TerminfoKey {
-  const char* capability;
-  Key key;
-};
-
-constexpr TerminfoKey TerminfoKeys[] = {
-    {"kcuu1", {KeyUp, true}},   {"kcub1", {KeyLeft, true}},
-    {"kcuf1", {KeyRight, true}}, {"kcud1", {KeyDown, true}},
-    {"kend", {KeyEnd, true}},   {"kent", {KeyEnter, false}},
+constexpr NamedKey TerminfoKeys[] = {
+    {"kcuu1", {KeyUp, true}},
+    {"kcub1", {KeyLeft, true}},
+    {"kcuf1", {KeyRight, true}},
+    {"kcud1", {KeyDown, true}},
+    {"kend", {KeyEnd, true}},
+    {"kent", {KeyEnter, false}},
 };
 
 // xterm's mouse reporting: presses and releases, motion with a button held,
@@ -348,8 +345,8 @@ void StartCurses() {
   if (Term.mouseReporting) AppendBytes(MouseOff);
   for (const char* name : {"sgr0", "op", "rmkx", "cnorm", "rmcup"}) AppendCapability(name);
   Term.decoder.known.clear();
-  for (const TerminfoKey& key : TerminfoKeys) {
-    const char* text = tigetstr(key.capability);
+  for (const NamedKey& key : TerminfoKeys) {
+    const char* text = tigetstr(key.name);
     if (text != nullptr && text != reinterpret_cast<char*>(-1) && text[0] == '\x1B')
       Term.decoder.known.push_back({text, key.key});
   }
@@ -665,8 +662,7 @@ void SetTextScreen() {
   Term.narration = StartNarration();
   Term.told = {};
   Term.shownSpot = {};
-  ResetScreenModel();
-  Term.shown.stale = true;
+  StartScreen(Term.shown);
 }
 
 std::string PollKey() {

@@ -4,11 +4,6 @@
 
 namespace {
 
-struct NamedKey {
-  std::string_view name;
-  Key key;
-};
-
 // The keypad's arrows and End give these same names with Num Lock off.
 constexpr NamedKey NamedKeys[] = {
     {"ArrowUp", {KeyUp, true}},       {"ArrowDown", {KeyDown, true}},

@@ -203,10 +203,9 @@ EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int level) {
 
 void SetTextScreen() {
   Web.input = {};
-  Web.shown.stale = true;
   Web.narration = StartNarration();
   Web.listener = StartListening();
-  ResetScreenModel();
+  StartScreen(Web.shown);
   ListenToPage();
 }
 

@@ -31,7 +31,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 // The scale the window opens at.
 constexpr int OpeningScale = 3;
@@ -270,14 +269,14 @@ void HandleWaitingEvents() {
 // Keeps the window going until `until`: draws what changed, takes events,
 // and sleeps on the event queue in between.
 void RunWindowUntil(Clock::time_point until) {
-  for (;;) {
-    HandleWaitingEvents();
-    Present();
-    const Clock::time_point now = Clock::now();
-    if (now >= until) return;
+  HandleWaitingEvents();
+  Present();
+  for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count())) != 0) HandleEvent(event);
+    HandleWaitingEvents();
+    Present();
   }
 }
 
@@ -303,13 +302,12 @@ void SetTextScreen() {
   if (Win.window == nullptr) RefuseToOpen(std::string("cannot open a window: ") + SDL_GetError());
   SDL_SetWindowMinimumSize(Win.window, PixelWidth, PixelHeight * 6 / 5);
   SetWindowIcon();
+  Win.queue = {};
+  Win.lastMove = {};
   Win.signalEvent = SDL_RegisterEvents(1);
   WatchQuitSignals();
   Win.canvas = nullptr;
-  Win.queue = {};
-  Win.lastMove = {};
-  ResetScreenModel();
-  Win.shown.stale = true;
+  StartScreen(Win.shown);
 }
 
 // A cue starts once the screen it goes with is shown.

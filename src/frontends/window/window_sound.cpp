@@ -24,8 +24,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int Rate = 48000;
 // About 11 ms a buffer: a cue starts within a quarter of a unit.
 constexpr Uint16 BufferSamples = 512;
