@@ -1,7 +1,9 @@
 // What the computer knows of the player's grid, kept from one shot to the
 // next so that a shot works out only what changed: the grid as bit rows and
 // bit columns, the lines of hits, every cell's score, and the cells grouped
-// by score.
+// by score. ScoreTargets reads the scores from it; Reference::ScoreTargets
+// (tests/core/reference_rules.cpp) is the plain version the tests hold that
+// to, shot by shot and on any grid, with TargetBoardIsAsRebuilt after each.
 //
 // The target board (`Target`) is made from PlayerGrid alone, and every sync
 // compares PlayerGrid with the copy it was made from: whatever changed the

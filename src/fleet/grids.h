@@ -64,5 +64,9 @@ std::int16_t LongestUncounted(std::int16_t otherwise);
 // program's records: EraseRecords, game/new_game.h).
 void EraseGridRecords();
 
+// WorkGrid becomes a copy of PlayerGrid, cell by cell: what the placement's
+// fit test and the computer's tally of sunk ships read.
 void PlayerGridToWork();
+// ComputerGrid becomes WorkGrid, each cell rounded to its whole number: the
+// computer's fleet, laid at random into WorkGrid with its halos.
 void WorkToComputerGrid();

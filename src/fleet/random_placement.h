@@ -8,9 +8,19 @@
 
 #include "fleet/grids.h"
 
+// 1 when every cell of the ship holds 0 in WorkGrid, else 0: the one fit
+// test of both placements. Reads the cells from the first one on and stops
+// at the first that is taken; the caller keeps the ship on the grid. Changes
+// nothing.
 std::int16_t ShipFits(std::int16_t x, std::int16_t y, std::int16_t extent,
                       std::int16_t orientation);
+// Adds `count` ships of `length` to WorkGrid, each with its halo, where it
+// fits: three random draws an attempt (orientation, column, row) until it
+// does. Never erases WorkGrid, which holds only earlier placement.
 void PlaceShipsRandomly(std::int16_t length, std::int16_t count);
+// The whole fleet at random for the player: erases WorkGrid and PlayerGrid,
+// lays the fleet into WorkGrid, copies its ships alone into PlayerGrid (the
+// halos stay in WorkGrid) and redraws both grids. Leaves ShipTally alone.
 void RandomPlayerFleet();
 
 // Writes a ship's cells as Ship and its halo, every cell beside it by a side

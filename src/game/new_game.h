@@ -1,6 +1,12 @@
 // The set-up of every game: fresh records, the board, both fleets, the legend.
 #pragma once
 
+// One game's set-up, in this order: erases WorkGrid, PlayerGrid, ShipTally
+// and ComputerGrid; draws the grids, the row numbers, the column letters and
+// the frames; the player places the fleet (PlaceFleetByHand); erases WorkGrid
+// and ShipTally again and lays the computer's fleet at random into WorkGrid,
+// then ComputerGrid; drops the halos of both grids; draws the battle legend;
+// sets GameState 0 and LargestAfloat 4 and draws the grids.
 void NewGame();
 
 // Every program-wide record back as when the program starts: the grids and

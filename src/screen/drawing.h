@@ -51,19 +51,38 @@ struct CalmFrame {
 };
 extern CalmFrame CalmFrames[2];
 
+// A double-line frame in the current colour, its top left corner at column
+// x, row y, around w x h cells, which it leaves as they are. Changes only the
+// screen.
 void DrawBox(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t h);
 // The frame of the grid whose cells start right of column `left`
 // (PlayerGridLeft or ComputerGridLeft), in `colour`; then white again for
 // what is drawn next. In calm mode a change that would break the promise
 // above draws the frame in the colour it has, and `colour` waits.
 void DrawGridFrame(std::int16_t left, std::int16_t colour);
+// Draws every cell of both grids in the current colour (a miss, a hit, the
+// player's ships; the computer's ships only once GameState is nonzero: while
+// it is 0 a hidden ship's cell keeps what it shows) and both hit counters.
+// Then decides the game: with GameState 0, no Ship cell left on PlayerGrid
+// makes it -1, and none on ComputerGrid then makes it 1; a decided game
+// stays decided until NewGame. Works on eight cells at a time and skips the
+// computer's grid when nothing of it changed; Reference::DrawGrids
+// (tests/core/reference_rules.cpp) is the plain version the tests hold it to,
+// the screen and the records after every call.
 void DrawGrids();
 // A legend in its box below the grids.
 void DrawLegend(const Legend& legend);
 // The banner of a game over with its words (WinBanner or LossBanner), in
 // place of the legend.
 void DrawBanner(std::string_view words);
+// One blink of the battle cursor at (x, y) of the computer's grid: the
+// shaded cell in white for a blink, then the cell as it shows a shot (a
+// miss, a hit or a blank: never a hidden ship) for a blink. Leaves the
+// foreground white.
 void ShowCursor(std::int16_t x, std::int16_t y);
+// Every wait of the game: n units of the console's WaitUnits (nothing for
+// n <= 0). In calm mode it first draws a frame's colour held back once it may
+// be shown, and then ages the frames' changes by n units.
 void Pause(std::int16_t n);
 
 // MoveTo(row, col), then PutText(text).
