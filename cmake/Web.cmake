@@ -82,3 +82,22 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/tools/web_site.mjs ${CMAKE_SOURCE_DIR}/src/frontends/web/service_worker.js
   VERBATIM)
 add_custom_target(web-site ALL DEPENDS ${TORVENHALD_SITE_DIR}/sw.js)
+
+# The hard computer's time per shot in the browser, for make bench (not part
+# of the site): the core as the page builds it, on the headless console,
+# which reports a script that runs out of keys by throwing.
+set(TORVENHALD_AIM_BENCH_DIR ${PROJECT_BINARY_DIR}/aim-bench)
+add_executable(torvenhald-aim-bench bench/page/aim_main.cpp
+               src/frontends/headless/headless_console.cpp)
+target_link_libraries(torvenhald-aim-bench PRIVATE torvenhald-core)
+set_source_files_properties(src/frontends/headless/headless_console.cpp bench/page/aim_main.cpp
+                            PROPERTIES COMPILE_OPTIONS -fexceptions)
+set_target_properties(torvenhald-aim-bench PROPERTIES
+  OUTPUT_NAME aim SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TORVENHALD_AIM_BENCH_DIR})
+target_link_options(torvenhald-aim-bench PRIVATE -Oz -fexceptions -sENVIRONMENT=web -sFILESYSTEM=0)
+foreach(file aim.html aim_page.js)
+  add_custom_command(TARGET torvenhald-aim-bench POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/page/${file}
+            ${TORVENHALD_AIM_BENCH_DIR}/${file}
+    VERBATIM)
+endforeach()

@@ -1,5 +1,7 @@
 #include "battle/hard_aim.h"
 
+#include <algorithm>
+
 #include "battle/shots.h"
 #include "screen/console.h"
 
@@ -314,8 +316,9 @@ static bool BuildFleet(const Sighting& seen, KeptFleet& fleet) {
 // Keeps the fleets that agree with `seen` and puts copies of them in place
 // of the others, or, when none agrees, builds one afresh for them all. Gives
 // the steps of the walk each fleet is to take: more for a copy, which starts
-// where another fleet stands, and more still after a build. False when no
-// fleet could be found.
+// where another fleet stands, within StepsAtMost for the shot, so that the
+// shot that proved most fleets wrong takes little longer than others. False
+// when no fleet could be found.
 static bool KeepAgreeingFleets(const Sighting& seen, std::uint8_t (&steps)[KeptFleets]) {
   static std::int16_t agreeing[KeptFleets];
   int count = 0;
@@ -329,17 +332,19 @@ static bool KeepAgreeingFleets(const Sighting& seen, std::uint8_t (&steps)[KeptF
     if (!BuildFleet(seen, built)) return false;
     for (int f = 0; f < KeptFleets; ++f) {
       HardAim.fleets[f] = built;
-      steps[f] = BuiltFleetSteps;
+      steps[f] = StepsAtMost / KeptFleets;
     }
     return true;
   }
+  const int copies = KeptFleets - count;
+  const int copySteps = std::min(CopySteps, (StepsAtMost - count * StepsPerShot) / copies);
   for (int f = 0, next = 0; f < KeptFleets; ++f) {
     if (next < count && agreeing[next] == f) {
       ++next;
       continue;
     }
     HardAim.fleets[f] = HardAim.fleets[agreeing[DrawBelow(count)]];
-    steps[f] = CopySteps;
+    steps[f] = static_cast<std::uint8_t>(copySteps);
   }
   return true;
 }

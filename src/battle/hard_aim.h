@@ -23,11 +23,11 @@ constexpr std::int16_t ShipLengths[ShipsInFleet] = {4, 3, 3, 2, 2, 2, 1, 1, 1, 1
 
 // How many fleets the computer keeps, and the walk's steps after a shot: for
 // a fleet that the shot left standing, for a copy of one in place of a fleet
-// it proved wrong, and for each copy of a fleet built afresh.
+// it proved wrong, and for all of them together at most.
 constexpr int KeptFleets = 1000;
 constexpr int StepsPerShot = 2;
 constexpr int CopySteps = 16;
-constexpr int BuiltFleetSteps = 30;
+constexpr int StepsAtMost = 10000;
 
 // A ship's place: its first cell's bit number, with DownPlace added when it
 // runs down from there rather than across.
