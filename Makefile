@@ -209,6 +209,7 @@ bench: build
 	if [ -x build/default/torvenhald-sdl ] && [ -x build/default/tests/window/torvenhald-window-check ]; then bench/window; fi
 	ctest --preset default -R '^web\.(site|npm)$$' --output-on-failure
 	PLAYWRIGHT_PREFIX=build/default/tests/web/node node tests/web/lighthouse.mjs bench build/default/tests/web/site
+	PLAYWRIGHT_PREFIX=build/default/tests/web/node node bench/page/aim.mjs build/default/tests/web/emscripten/aim-bench 1000
 
 # The page as a static site in build/web/site, built by Emscripten.
 web: deps-web

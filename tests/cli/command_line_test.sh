@@ -66,6 +66,10 @@ done
 if [ -n "${3:-}" ]; then
   window_help=$("$3" --help </dev/null 2>/dev/null)
   grep -q -- "^  --mute " <<<"$window_help" || fail "the window game's --help does not explain --mute"
+  grep -q -- "^  --level " <<<"$window_help" || fail "the window game's --help does not explain --level"
+  err=$("$3" --level medium </dev/null 2>&1 >/dev/null)
+  [[ $err == "torvenhald-sdl: --level takes easy, normal or hard; usage: torvenhald-sdl "* ]] ||
+    fail "the window game took --level medium: $err"
   grep -q -- "--no-mouse" <<<"$window_help" && fail "the window game's --help offers --no-mouse"
   run --help
   grep -q -- "--mute" <<<"$out" && fail "the terminal game's --help offers --mute"
