@@ -4,7 +4,8 @@
 # each level's shots against the game's own random fleets, with their
 # histogram, and against fleets drawn alike from every legal fleet; the
 # matches of hard and normal, on the game's fleets and each hiding its own
-# fleet its way; and the hard computer's time per shot on one worker. The
+# fleet its way; the hard computer against fleets hidden as it hides its
+# own; and the hard computer's time per shot on one worker. The
 # hard computer plays tens of thousands of games: this takes a while.
 #
 #   tools/level_figures.sh SIM FILE [GAMES [HARD_GAMES]]
@@ -43,6 +44,7 @@ games_of() { [ "$1" = hard ] && echo "$HARD_GAMES" || echo "$GAMES"; }
   done
   show --games "$HARD_GAMES" --seed 3 --level hard --versus normal --fleets game
   show --games "$HARD_GAMES" --seed 4 --level normal --versus hard
+  show --games "$HARD_GAMES" --seed 6 --level hard --fleets hidden
   show --games 1000 --seed 5 --level hard --jobs 1 --times
   echo '```'
 } >"$block"
