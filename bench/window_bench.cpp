@@ -63,7 +63,7 @@ BENCHMARK(PollWithoutChange)->Unit(benchmark::kMicrosecond);
 // shows it, as the wait does first), then the first step of its wait, which
 // starts its cue. Timed from the flash shown until the audio thread has
 // taken samples from the queue: the first of them is the cue's first sound.
-// With the device closed (turned off and on, as F2 does, before each shot)
+// With the device closed (turned off and on again, as F2 does, before each shot)
 // the cue opens it; open, the shot comes within the hold of the one before.
 void ShotToFirstSound(benchmark::State& state) {
   const bool open = state.range(0) != 0;
@@ -74,7 +74,11 @@ void ShotToFirstSound(benchmark::State& state) {
   PollKey();
   for (auto _ : state) {
     if (!open) {
+      // Off, as F2 turns it: the device closes once what played has faded.
       ToggleSound();
+      while (SoundWaiting() > 0) {
+      }
+      PollKey();
       ToggleSound();
     }
     PollKey();

@@ -6,10 +6,12 @@
 #              between the shots;
 #   mute       with --mute nothing, until F2 turns the sound on;
 #   toggle     F2 turns it off (a shot then is silent) and on again;
+#   cut        F2 during a shot's cue: the cue fades out, never stops at
+#              once, and nothing more sounds;
 #   no-driver  with no audio driver to be had the game plays, closes with
 #              status 0, and says so in one line on standard error.
 source "$(dirname "$0")/lib.sh"
-CASE=${3:?usage: $0 game check shots|mute|toggle|no-driver}
+CASE=${3:?usage: $0 game check shots|mute|toggle|cut|no-driver}
 
 # The sanitize build's leak check is for the game, not the system's libraries.
 LSAN_OPTIONS="suppressions=$(dirname "$0")/system_leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -52,10 +54,12 @@ heard() { "$CHECK" heard "$SOUND_DIR/sound.raw" "$@" >"$WORK/check.log" 2>&1; }
 # wait_heard CUE|-...: the file holds just these cues.
 wait_heard() { wait_until "the sound of $*" heard "$@"; }
 
+watching() { [ "$(head -1 "$WORK/flash" 2>/dev/null)" = watching ]; }
 player_marks() { shoot && "$CHECK" marks "$WORK/shot.ppm"; }
 cursor_at() { shoot && "$CHECK" text "$WORK/shot.ppm" "$1" "$2" $'\xb1'; }
 
-# fire X Y: a click on cell (X, Y) of the computer's grid, and the waits
+# fire X Y [F2]: a click on cell (X, Y) of the computer's grid (with F2
+# pressed as soon as its flash shows, when asked), and the waits
 # for its mark, then for the cursor there again, once both sides' shots are
 # over; CUES then holds the cues they should have sounded, and SHOT hit or
 # miss. The computer fires after each miss of the player's, so its marks
@@ -63,7 +67,16 @@ cursor_at() { shoot && "$CHECK" text "$WORK/shot.ppm" "$1" "$2" $'\xb1'; }
 fire() {
   local row=$(($2 + 4)) col=$(($1 + 22)) hits0 misses0 hits1 misses1
   read -r hits0 misses0 < <(player_marks)
-  click_cell "$row" "$col"
+  if [ "${3:-}" = F2 ]; then
+    "$CHECK" wait-flash "$WID" $((TIMEOUT * 1000)) >"$WORK/flash" &
+    local watcher=$!
+    wait_until "the watch on the background" watching
+    click_cell "$row" "$col"
+    wait "$watcher" || fail "no flash of the shot at row $row, column $col"
+    window_keys F2
+  else
+    click_cell "$row" "$col"
+  fi
   wait_until "the shot's mark at row $row, column $col" marked "$row" "$col"
   wait_until "the cursor at row $row, column $col after the shots" cursor_at "$row" "$col"
   read -r hits1 misses1 < <(player_marks)
@@ -110,6 +123,25 @@ case $CASE in
     # The device was closed and opened again in between: how much silence
     # it wrote before the close is the test's own pace, not the game's.
     wait_heard RandomFleet "${CUES[@]}"
+    ;;
+  cut)
+    # Until F2 comes while a cue still plays: the sound then falls to
+    # silence over its ramp, and the computer's answers are not heard.
+    start_window_battle
+    expected=(RandomFleet)
+    wait_heard "${expected[@]}"
+    cut=''
+    for x in 1 2 3 4 5 6 7 8 9 10; do
+      fire "$x" 2 F2
+      expected+=(- "${CUES[@]}")
+      if ! heard "${expected[@]}"; then
+        cut=1
+        break
+      fi
+      window_keys F2
+    done
+    [ -n "$cut" ] || fail "F2 came after every cue in ten shots"
+    "$CHECK" gentle "$SOUND_DIR/sound.raw" >"$WORK/check.log" 2>&1 || fail "the cut cue did not fade"
     ;;
   *) fail "unknown case $CASE" ;;
 esac

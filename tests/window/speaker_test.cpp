@@ -50,4 +50,27 @@ TEST(Speaker, EveryCueAsItsTonesSay) {
   }
 }
 
+// Stopped in the middle of a tone: from where it stands down to silence
+// over one ramp, never louder than the sound it fades, and nothing past the
+// end of what there was.
+TEST(Speaker, FadesOutFromWhereItStands) {
+  const std::vector<std::int16_t> samples = SpeakerSamples(CueTones(Cue::PlayerHit), Rate, UnitMicroseconds);
+  for (const std::size_t from : {std::size_t{0}, std::size_t{5000}, samples.size() - 100, samples.size()}) {
+    SCOPED_TRACE(from);
+    const std::vector<std::int16_t> faded = SpeakerFadeOut(samples, from, Rate);
+    ASSERT_EQ(faded.size(), std::min<std::size_t>(RampSamples, samples.size() - from));
+    for (std::size_t i = 0; i < faded.size(); ++i) {
+      EXPECT_LE(std::abs(int{faded[i]}), std::abs(int{samples[from + i]}));
+      EXPECT_LE(std::abs(int{faded[i]}), SpeakerLevel * (RampSamples - static_cast<int>(i)) / RampSamples);
+      if (faded[i] != 0) {
+        EXPECT_EQ(faded[i] > 0, samples[from + i] > 0) << "the wave goes on as it was";
+      }
+    }
+    if (!faded.empty()) {
+      EXPECT_EQ(faded.back(), 0) << "it ends in silence";
+    }
+  }
+  EXPECT_EQ(SpeakerFadeOut(samples, 5000, Rate)[0], samples[5000] * (RampSamples - 1) / RampSamples);
+}
+
 }  // namespace

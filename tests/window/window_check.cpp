@@ -15,6 +15,7 @@
 //   torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS
 //   torvenhald-window-check marks SHOT.ppm
 //   torvenhald-window-check heard SOUND.raw CUE|-...
+//   torvenhald-window-check gentle SOUND.raw
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -85,7 +86,8 @@ void Usage() {
                "       torvenhald-window-check connect\n"
                "       torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS\n"
                "       torvenhald-window-check marks SHOT.ppm\n"
-               "       torvenhald-window-check heard SOUND.raw CUE|-...\n");
+               "       torvenhald-window-check heard SOUND.raw CUE|-...\n"
+               "       torvenhald-window-check gentle SOUND.raw\n");
   std::exit(2);
 }
 
@@ -244,15 +246,35 @@ std::vector<Stretch> Stretches(const std::vector<std::int16_t>& samples) {
   return stretches;
 }
 
-// The sound holds the tones of the cues named, in order, and nothing else;
-// a "-" between two cues asks for silence there, every sample zero, of at
-// least a unit of the game's pause. Frequencies within 3 %, lengths within
-// 3 ms of the table's.
-int Heard(const char* soundPath, int count, char** names) {
+std::vector<std::int16_t> ReadSound(const char* soundPath) {
   std::ifstream in(soundPath, std::ios::binary);
   std::vector<std::int16_t> samples;
   std::int16_t sample = 0;
   while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+  return samples;
+}
+
+// No sound starts or stops at once: next to a silent sample, none louder
+// than an eighth of the speaker's level. Says where one does.
+bool Gentle(const std::vector<std::int16_t>& samples) {
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    const int a = std::abs(int{samples[i - 1]}), b = std::abs(int{samples[i]});
+    if ((a == 0 && b > SpeakerLevel / 8) || (b == 0 && a > SpeakerLevel / 8)) {
+      std::fprintf(stderr, "sound %s at once at %.4f s\n", a == 0 ? "starts" : "stops",
+                   static_cast<double>(i) / SoundRate);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The sound holds the tones of the cues named, in order, and nothing else;
+// a "-" between two cues asks for silence there, every sample zero, of at
+// least a unit of the game's pause. Frequencies within 3 %, lengths within
+// 3 ms of the table's; and every edge gentle.
+int Heard(const char* soundPath, int count, char** names) {
+  const std::vector<std::int16_t> samples = ReadSound(soundPath);
+  if (!Gentle(samples)) return 1;
   struct Expected {
     Tone tone;
     bool afterSilence;
@@ -350,6 +372,7 @@ int main(int argc, char** argv) {
   if (command == "hold" && argc == 5)
     return Hold(std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]), std::atoi(argv[4]));
   if (command == "marks" && argc == 3) return Marks(argv[2]);
+  if (command == "gentle" && argc == 3) return Gentle(ReadSound(argv[2])) ? 0 : 1;
   if (command == "heard" && argc >= 3) return Heard(argv[2], argc - 3, argv + 3);
   if (command == "text" && argc == 6) return Text(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   Usage();

@@ -12,8 +12,13 @@
 int WaitFlash(unsigned long window, int milliseconds) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 2;
+  // Closed on every way out: the sanitize build's leak check watches it.
+  const auto close = [display](int status) {
+    XCloseDisplay(display);
+    return status;
+  };
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, window, &attributes) == 0) return 2;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return close(2);
   const PicturePlace place = PlaceOf(attributes.width, attributes.height);
   const int x = place.x + 1, y = place.y + 1;
   std::printf("watching\n");
@@ -21,16 +26,16 @@ int WaitFlash(unsigned long window, int milliseconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (std::chrono::steady_clock::now() < deadline) {
     XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) return 2;
+    if (image == nullptr) return close(2);
     const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
     XDestroyImage(image);
     if (pixel != 0x0000AA) {
       std::printf("%06lX\n", pixel);
-      return 0;
+      return close(0);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
   }
-  return 1;
+  return close(1);
 }
 
 namespace {

@@ -23,3 +23,16 @@ std::vector<std::int16_t> SpeakerSamples(std::span<const Tone> tones, int rate,
   }
   return samples;
 }
+
+std::vector<std::int16_t> SpeakerFadeOut(std::span<const std::int16_t> samples, std::size_t from,
+                                         int rate) {
+  const auto ramp = static_cast<std::size_t>(
+      std::max(1LL, static_cast<long long>(rate) * SpeakerRampMicroseconds / 1000000));
+  const std::size_t count = from < samples.size() ? std::min(ramp, samples.size() - from) : 0;
+  std::vector<std::int16_t> faded(count);
+  for (std::size_t i = 0; i < count; ++i)
+    faded[i] = static_cast<std::int16_t>(static_cast<long long>(samples[from + i]) *
+                                         static_cast<long long>(ramp - 1 - i) /
+                                         static_cast<long long>(ramp));
+  return faded;
+}

@@ -20,3 +20,9 @@ constexpr int SpeakerRampMicroseconds = 4000;
 // silence for a tone of 0 hertz. As many samples as the units take.
 std::vector<std::int16_t> SpeakerSamples(std::span<const Tone> tones, int rate,
                                          int unitMicroseconds);
+
+// Sound stopped in the middle: the samples from `from` on, over one ramp
+// (or what is left, when less), each taken down by its share of the ramp,
+// so that what played until `from` falls to silence without a click.
+std::vector<std::int16_t> SpeakerFadeOut(std::span<const std::int16_t> samples, std::size_t from,
+                                         int rate);

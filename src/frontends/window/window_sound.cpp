@@ -36,6 +36,9 @@ struct SoundState {
   bool failed;  // no sound to be had: said once, never tried again
   bool started; // SDL's audio subsystem
   SDL_AudioDeviceID device;  // 0 while closed
+  // What was queued since the queue was last empty: where F2 finds the
+  // sound to fade out.
+  std::vector<std::int16_t> queued;
   Clock::time_point quietAt;  // when what was queued has played
   Listener listener;
 };
@@ -120,9 +123,26 @@ void Play(Cue cue) {
   // is at most a device's buffer: the new one follows it, never cut off.
   const Clock::time_point now = Clock::now();
   const Clock::time_point from = std::max(now, Sound.quietAt);
+  if (SDL_GetQueuedAudioSize(Sound.device) == 0) Sound.queued.clear();
+  Sound.queued.insert(Sound.queued.end(), samples.begin(), samples.end());
   SDL_QueueAudio(Sound.device, samples.data(), static_cast<Uint32>(samples.size() * 2));
   SDL_PauseAudioDevice(Sound.device, 0);
   Sound.quietAt = from + std::chrono::microseconds(samples.size() * 1000000 / Rate);
+}
+
+// Turned off in the middle of a cue: what the device has not taken yet is
+// replaced by a fade from where it stands, which the device plays out
+// before the device is paused and closed.
+void FadeOut() {
+  if (Sound.device == 0) return;
+  SDL_LockAudioDevice(Sound.device);
+  const std::size_t left = SDL_GetQueuedAudioSize(Sound.device) / 2;
+  SDL_ClearQueuedAudio(Sound.device);
+  const std::size_t from = Sound.queued.size() - std::min(left, Sound.queued.size());
+  const std::vector<std::int16_t> faded = SpeakerFadeOut(Sound.queued, from, Rate);
+  SDL_QueueAudio(Sound.device, faded.data(), static_cast<Uint32>(faded.size() * 2));
+  SDL_UnlockAudioDevice(Sound.device);
+  Sound.queued.clear();
 }
 
 }  // namespace
@@ -140,9 +160,10 @@ void SoundAt(std::int16_t units) {
     return;
   }
   if (Sound.device == 0 || SDL_GetQueuedAudioSize(Sound.device) != 0) return;
-  // Played out: paused until the next cue, closed once the hold is over.
+  // Played out: paused until the next cue, closed once the hold is over, or
+  // at once when the sound is off.
   SDL_PauseAudioDevice(Sound.device, 1);
-  if (Clock::now() >= Sound.quietAt + Hold) CloseDevice();
+  if (!Sound.on || Clock::now() >= Sound.quietAt + Hold) CloseDevice();
 }
 
 void NoteInputForSound(std::int16_t key, PointerEvent pointer) {
@@ -155,5 +176,5 @@ std::uint32_t SoundWaiting() {
 
 void ToggleSound() {
   Sound.on = !Sound.on;
-  if (!Sound.on) CloseDevice();
+  if (!Sound.on) FadeOut();
 }

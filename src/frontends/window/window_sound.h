@@ -14,7 +14,8 @@ void StartSound(bool on);
 void SoundAt(std::int16_t units);
 // The input the game has just taken, for the sound table.
 void NoteInputForSound(std::int16_t key, PointerEvent pointer);
-// F2: sound off at once, or on from the next cue.
+// F2: sound off at once (what still plays fades out), or on from the next
+// cue.
 void ToggleSound();
 // The bytes of sound queued that the device has not taken yet; 0 while it
 // is closed. For the benchmarks: the moment they fall is the moment the
