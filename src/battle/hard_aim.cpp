@@ -7,7 +7,8 @@
 
 HardAimRecord HardAim;
 
-
+// A place whose ship would run off the word (only the table's unused places
+// do) keeps the cells that lie on it.
 static constexpr CellBits CellsOfShip(int length, int place) {
   const int first = place & ~DownPlace;
   const int step = (place & DownPlace) != 0 ? RowStride : 1;

@@ -1,4 +1,4 @@
-// The hard computer's aim: it keeps a few hundred fleets that agree with
+// The hard computer's aim: it keeps a thousand fleets that agree with
 // every shot it has fired (its hits, its misses and the cells ruled out,
 // never the player's unshot cells), weighed as the game's own random
 // placement would lay them, and fires at the open cell that most of them put
