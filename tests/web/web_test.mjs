@@ -660,6 +660,8 @@ const Cases = {
       await startBattle(session);
       await page.keyboard.press('Space');
       await waitFor(reader, 'a mark at (5, 5)', () => reader.shotAt(5, 5));
+      // Sound from disk too: the random fleet's cue and the shot's.
+      await waitFor(reader, 'two cues from disk', async () => (await scheduledCues(page)).length >= 2);
       if (warnings.some(text => /service worker/i.test(text))) fail(`from disk: ${warnings.join('; ')}`);
       console.log(`file: torvenhald-wasm.js ${statSync(join(site, 'torvenhald-wasm.js')).size} bytes, ` +
                   `${gzipSize('torvenhald-wasm.js')} gzip`);
