@@ -33,11 +33,13 @@ const expected = which => ({
   mask: readNetpbm(join(pictures, `${which}-mask.pgm`)),
 });
 
-// The page loaded, its first picture drawn, the placement on screen.
-async function load(options) {
+// The page loaded, its first picture drawn, the placement on screen; the
+// test's SCRIPTS, if any, run in front of the page's own.
+async function load(options, scripts = []) {
   const session = await openPage(site, options);
   const reader = new ScreenReader(session.page, font);
   try {
+    for (const script of scripts) await session.page.addInitScript(script);
     await session.page.goto(session.url);
     await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend));
   } catch (error) {
@@ -88,21 +90,6 @@ function countAudioContexts() {
         window.__audioContexts += 1;
       }
     };
-}
-
-// The page loaded with scripts of the test's in front of its own.
-async function loadWith(scripts) {
-  const session = await openPage(site);
-  const reader = new ScreenReader(session.page, font);
-  try {
-    for (const script of scripts) await session.page.addInitScript(script);
-    await session.page.goto(session.url);
-    await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend));
-  } catch (error) {
-    await session.close();
-    throw error;
-  }
-  return { ...session, reader };
 }
 
 const scheduledCues = page =>
@@ -180,9 +167,11 @@ async function checkShownScreen(session) {
 
   // The blink may change a cell while the screenshot is taken: only the
   // cells that no picture changed meanwhile count, and most of them must.
+  // A busy machine may also take the screenshot before the browser has
+  // painted a new size: the picture must show as drawn before the wait ends.
   const { reader } = session;
   let shown = null, wrong = 0, first = null;
-  await waitFor(reader, 'a screenshot while most of the picture stood still', async () => {
+  const waited = waitFor(reader, 'a screenshot showing the picture as drawn', async () => {
     const from = reader.pictures.length;
     const canvas = await canvasPixels(page);
     shown = decodePng(await page.screenshot({ clip: box }));
@@ -201,9 +190,12 @@ async function checkShownScreen(session) {
           first ??= `${x},${y}: shown ${got.toString(16)}, drawn ${want.toString(16)}`;
         }
       }
-    return true;
+    return wrong === 0;
   });
-  if (wrong > 0) fail(`${wrong} machine pixels shown otherwise than drawn, first at ${first}`);
+  await waited.catch(error => {
+    if (wrong > 0) fail(`${wrong} machine pixels shown otherwise than drawn, first at ${first}`);
+    throw error;
+  });
   // Crisp: inside a machine pixel's block, every screen pixel the same.
   for (let x = 0; x + 1 < shown.width; ++x)
     if (Math.floor(x / k) === Math.floor((x + 1) / k))
@@ -432,7 +424,7 @@ const Cases = {
   // reload remembers.
   async sound() {
     const table = JSON.parse(execFileSync(process.env.SOUND_TABLE, { encoding: 'utf8' }));
-    const session = await loadWith([countAudioContexts]);
+    const session = await load(undefined, [countAudioContexts]);
     try {
       const { page, reader } = session;
       if (!(await page.locator('#sound').isChecked())) fail('the Sound box is off at first');
@@ -501,7 +493,7 @@ const Cases = {
       },
     };
     for (const [what, blocker] of Object.entries(blockers)) {
-      const session = await loadWith([blocker]);
+      const session = await load(undefined, [blocker]);
       try {
         await startBattle(session);
         await session.page.keyboard.press('Space');
