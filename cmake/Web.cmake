@@ -27,6 +27,9 @@ set_target_properties(torvenhald-page PROPERTIES
 # Asyncify instruments only what can reach the sleep; the game makes no
 # indirect call on the way to a wait. The module is built by a factory, so
 # that the page can start another game from the module it compiled once.
+# noExitRuntime stays among the module's inputs although the page passes none:
+# without it, Emscripten 3.1.69 counts the runtime dead as soon as main first
+# unwinds into a sleep, and the game never wakes.
 target_link_options(torvenhald-page PRIVATE
   -Oz
   -sENVIRONMENT=web
@@ -37,7 +40,7 @@ target_link_options(torvenhald-page PRIVATE
   -sMODULARIZE
   -sEXPORT_NAME=createTorvenhald
   -sEXPORTED_FUNCTIONS=_main,_SetCalmMode,_SetComputerLevel
-  -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,onAbort,onPicture,onEnded,onNarration,onSound,print,printErr)
+  -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,noExitRuntime,onAbort,onPicture,onEnded,onNarration,onSound,print,printErr)
 
 set(TORVENHALD_SITE_FILES)
 foreach(file index.html page.css page.js manifest.webmanifest)
