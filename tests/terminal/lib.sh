@@ -197,8 +197,12 @@ PLAY_BLUE=44  # the background of play, with 16 colours
 start_counting() { COUNT_FROM=$(log_now); }
 stop_counting() { COUNT_UNTIL=$(log_now); }
 figure() { sed -n "s/^$1=//p" "$WORK/figures"; }
+# The log holds every piece stamped up to COUNT_UNTIL once a later piece has
+# come, or once it makes the pane that tmux shows: a game at rest (a calm
+# game over) may send nothing more, as ncurses 6.5 does.
+log_counted() { log_past "$COUNT_UNTIL" || log_agrees; }
 count_colour_changes() {
-  wait_log_past "$COUNT_UNTIL"
+  wait_until "the pane's log past $COUNT_UNTIL s, or making the pane" log_counted
   check_log
   log_screens "$COUNT_FROM" "$COUNT_UNTIL" >"$WORK/screens" || fail "the pane's log could not be read"
   LC_ALL=C awk -v SLACK="$CALM_SLACK" -f "$HERE/colour_changes.awk" "$WORK/screens" >"$WORK/figures" ||
