@@ -25,9 +25,9 @@ SOURCE=$(cd "$(dirname "$0")/.." && pwd -P)
 WORK=$SOURCE/build/maintainer/$release
 BASE=$WORK/base
 OUT=$WORK/out
-MIRROR=${MIRROR:-$(awk '/^URIs:/ && $2 !~ /security/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null)}
-MIRROR=${MIRROR:-http://deb.debian.org/debian}
-MIRROR=${MIRROR%/}
+# shellcheck source=tests/support/chroots.sh
+. "$SOURCE/tests/support/chroots.sh"
+MIRROR=${MIRROR:-$(host_mirror)}
 version=$(dpkg-parsechangelog -l "$SOURCE/debian/changelog" -S Version)
 arch=$(dpkg --print-architecture)
 
@@ -40,27 +40,7 @@ fail() {
 # ---- Chroots: every copy unmounted and removed at the end --------------------
 
 COPIES=()
-mounts_under() { awk -v root="$1" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo; }
-in_root() {
-  local dir
-  for dir in /proc/[0-9]*; do
-    [ "$(readlink "$dir/root" 2>/dev/null)" = "$1" ] && echo "${dir#/proc/}"
-  done
-  return 0
-}
-drop_copy() {
-  local root=$1 pids tries point
-  for tries in 1 2 3 4 5 6; do
-    pids=$(in_root "$root")
-    [ -z "$pids" ] && break
-    # shellcheck disable=SC2086
-    if [ "$tries" -lt 4 ]; then kill -TERM $pids 2>/dev/null; else kill -KILL $pids 2>/dev/null; fi
-    sleep 1
-  done
-  mounts_under "$root" | sort -r | while read -r point; do umount "$point" || umount -l "$point"; done
-  [ -z "$(mounts_under "$root")" ] || { echo "still mounted under $root" >&2; return 1; }
-  rm -rf --one-file-system "$root"
-}
+drop_copy() { empty_root "$1" && rm -rf --one-file-system "$1"; }
 cleanup() {
   local status=$? root
   # A signal now would cut the unwinding short.
@@ -86,17 +66,6 @@ copy() {
   # The pseudo-terminals of that instance.
   rm -f "$COPY/dev/ptmx"
   ln -s pts/ptmx "$COPY/dev/ptmx"
-}
-
-step() {
-  local name=$1 start=$SECONDS
-  shift
-  log "$name..."
-  if ! "$@" >"$WORK/$name.log" 2>&1; then
-    tail -n 60 "$WORK/$name.log" >&2
-    fail "$name failed after $((SECONDS - start)) s (log: $WORK/$name.log)"
-  fi
-  log "$name: passed in $((SECONDS - start)) s"
 }
 
 mkdir -p "$WORK"

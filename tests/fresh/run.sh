@@ -39,50 +39,19 @@ fail() {
   exit 1
 }
 
-# The host's mirror of Debian: the first URI of its apt sources that serves
-# its own release; the security archive is taken beside it.
-mirror() {
-  local uri
-  uri=$( { cat /etc/apt/sources.list.d/*.sources 2>/dev/null
-           sed -n 's/^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*\) .*/URIs: \2/p' /etc/apt/sources.list \
-             /etc/apt/sources.list.d/*.list 2>/dev/null; } |
-    awk '/^URIs:/ && $2 !~ /security/ && $2 ~ /debian\/?$/ { print $2; exit }')
-  echo "${uri:-http://deb.debian.org/debian}"
-}
-MIRROR=$(mirror)
-MIRROR=${MIRROR%/}
+# shellcheck source=tests/support/chroots.sh
+. "$HERE/../support/chroots.sh"
+MIRROR=${MIRROR:-$(host_mirror)}
 SECURITY=${MIRROR%/debian}/debian-security
 
 # ---- Unwinding: every process in the chroot ended, every mount undone -------
 
-in_chroot() {
-  local dir pid
-  for dir in /proc/[0-9]*; do
-    pid=${dir#/proc/}
-    [ "$(readlink "$dir/root" 2>/dev/null)" = "$ROOT" ] && echo "$pid"
-  done
-  return 0
-}
-mounts_under() { awk -v root="$ROOT" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo; }
 cleanup() {
-  local status=$? pids tries
+  local status=$?
   # A signal now would cut the unwinding short.
   trap '' INT TERM HUP
   tmux -S "$SOCKET" kill-server 2>/dev/null || true
-  for tries in 1 2 3 4 5 6 7 8 9 10; do
-    pids=$(in_chroot)
-    [ -z "$pids" ] && break
-    # shellcheck disable=SC2086
-    if [ "$tries" -lt 5 ]; then kill -TERM $pids 2>/dev/null; else kill -KILL $pids 2>/dev/null; fi
-    sleep 1
-  done
-  [ -z "$(in_chroot)" ] || { echo "fresh $release: processes still in the chroot: $(in_chroot)" >&2; status=1; }
-  # Deepest first.
-  mounts_under | sort -r | while read -r point; do
-    umount "$point" || umount -l "$point"
-  done
-  if [ -n "$(mounts_under)" ]; then
-    echo "fresh $release: still mounted: $(mounts_under)" >&2
+  if ! empty_root "$ROOT"; then
     status=1
   elif [ "${FRESH_KEEP:-0}" != 1 ]; then
     rm -rf --one-file-system "$ROOT"
@@ -92,25 +61,12 @@ cleanup() {
   exit "$status"
 }
 
-[ -z "$(mounts_under 2>/dev/null)" ] || fail "$ROOT has mounts left from another run: $(mounts_under)"
+[ -z "$(mounts_under "$ROOT")" ] || fail "$ROOT has mounts left from another run: $(mounts_under "$ROOT")"
 rm -rf --one-file-system "$ROOT"
 mkdir -p "$WORK"
 rm -f "$WORK"/*.log "$WORK/play.status"
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
-
-# step NAME COMMAND...: runs a step, its output in WORK/NAME.log, and prints
-# its time.
-step() {
-  local name=$1 start=$SECONDS
-  shift
-  log "$name..."
-  if ! "$@" >"$WORK/$name.log" 2>&1; then
-    tail -n 40 "$WORK/$name.log" >&2
-    fail "$name failed after $((SECONDS - start)) s (log: $WORK/$name.log)"
-  fi
-  log "$name: $((SECONDS - start)) s"
-}
 
 # ---- The machine ------------------------------------------------------------
 
@@ -162,7 +118,7 @@ step root-setup as_root sh -c "apt-get update -qq && apt-get install -y -qq --no
 
 # The player's environment: a login's, with the host's trust settings for
 # node and git where the host sets them.
-user_env=(HOME="$HOME_DIR" USER=$USER_NAME LOGNAME=$USER_NAME SHELL=/bin/bash
+user_env=(HOME="$HOME_DIR" USER="$USER_NAME" LOGNAME="$USER_NAME" SHELL=/bin/bash
           PATH=/usr/local/bin:/usr/bin:/bin:/usr/games LANG=C.UTF-8 TERM=xterm-256color)
 while IFS='=' read -r name value; do
   [ -n "$name" ] && user_env+=("$name=$value")
@@ -231,5 +187,5 @@ tmux -S "$SOCKET" kill-server
 log "make play: ended on Esc, $((SECONDS - start)) s in all"
 
 step make-test as_user timeout --kill-after=60 "$TEST_TIMEOUT" bash -c "cd $CLONE && make test"
-[ -z "$(in_chroot)" ] || fail "make test left processes in the chroot: $(in_chroot)"
+[ -z "$(in_root "$ROOT")" ] || fail "make test left processes in the chroot: $(in_root "$ROOT")"
 log "passed"
