@@ -1,6 +1,6 @@
 #include "fleet/grids.h"
-#include <cmath>
 
+#include <cmath>
 
 Grid<std::int16_t> PlayerGrid;
 Grid<std::int16_t> ComputerGrid;

@@ -1,7 +1,7 @@
 // The page around the game: where the picture stands, the module's loading
 // (fetched when served, from a script when opened from disk), the calm box,
-// the computer's level (taken at the next new game),
-// the sound and its box, another game after the end, the service worker, and a message on the page
+// the computer's level (taken at the next new game), the sound and its box,
+// another game after the end, the service worker, and a message on the page
 // when the game cannot start.
 'use strict';
 (() => {

@@ -31,7 +31,6 @@
 
 namespace {
 
-
 // The scale the window opens at.
 constexpr int OpeningScale = 3;
 

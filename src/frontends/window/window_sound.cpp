@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int Rate = 48000;
-// About 11 ms a buffer: a cue starts within a quarter of a unit.
+// About 11 ms a buffer: a cue starts within half a unit.
 constexpr Uint16 BufferSamples = 512;
 // Shots come a second or two apart in play: the device stays open between
 // them, so that a cue does not wait for it to open.
