@@ -842,6 +842,21 @@ const Cases = {
       const again = new ScreenReader(page, font);
       await waitFor(again, 'the placement legend again', () => again.has(PlacementLegend));
       if ((await page.locator('#level').inputValue()) !== 'easy') fail('the page forgot the level chosen');
+      // Chosen with the keys, arrow by arrow: the select keeps the keys
+      // until Enter, and then the game has them again.
+      const levelFocused = () => page.evaluate(() => document.activeElement?.id === 'level');
+      await page.locator('#level').focus();
+      for (const expected of ['normal', 'hard']) {
+        await page.keyboard.press('ArrowDown');
+        if ((await page.locator('#level').inputValue()) !== expected) fail(`an arrow on the select did not choose ${expected}`);
+        if (!(await levelFocused())) fail(`the select lost the keys once ${expected} was chosen`);
+      }
+      await page.keyboard.press('Enter');
+      if (await levelFocused()) fail('the select kept the keys after Enter');
+      await page.keyboard.press('End');
+      await waitFor(again, 'the battle legend after the select gave back the keys', () => again.has(BattleLegend));
+      if ((await page.evaluate(() => localStorage.getItem('torvenhald.level'))) !== 'hard')
+        fail('the level chosen with the keys was not remembered');
       noProblems(session);
     } finally {
       await session.close();

@@ -123,13 +123,13 @@
     for (const { hertz, ms } of tones) {
       const end = at + ms / 1000;
       if (hertz > 0) {
-        const level = new GainNode(audio, { gain: 0 });
-        level.gain.setValueAtTime(0, at);
-        level.gain.linearRampToValueAtTime(SoundLevel, at + SoundRamp);
-        level.gain.setValueAtTime(SoundLevel, end - SoundRamp);
-        level.gain.linearRampToValueAtTime(0, end);
+        const gain = new GainNode(audio, { gain: 0 });
+        gain.gain.setValueAtTime(0, at);
+        gain.gain.linearRampToValueAtTime(SoundLevel, at + SoundRamp);
+        gain.gain.setValueAtTime(SoundLevel, end - SoundRamp);
+        gain.gain.linearRampToValueAtTime(0, end);
         const tone = new OscillatorNode(audio, { type: 'square', frequency: hertz });
-        tone.connect(level).connect(output);
+        tone.connect(gain).connect(output);
         tone.start(at);
         tone.stop(end);
         scheduled.push({ hertz, start: at, end });
@@ -225,12 +225,22 @@
     if (game) game._SetCalmMode(calm.checked ? 1 : 0);
     calm.blur();
   });
-  // The game in play keeps its level; the next new game takes this one.
+  // The game in play keeps its level; the next new game takes this one. A
+  // level picked with the pointer hands the keys back to the game at once;
+  // one picked with the keys (a closed select changes at each arrow) keeps
+  // them until Enter or Escape.
+  let levelKeyHeld = false;
   level.addEventListener('change', () => {
     try { localStorage.setItem(levelKey, level.value); } catch (e) {}
     if (game) game._SetComputerLevel(levels[level.value]);
-    level.blur();
+    if (!levelKeyHeld) level.blur();
   });
+  level.addEventListener('keydown', event => {
+    levelKeyHeld = true;
+    if (event.key === 'Enter' || event.key === 'Escape') level.blur();
+  });
+  level.addEventListener('keyup', () => { levelKeyHeld = false; });
+  level.addEventListener('blur', () => { levelKeyHeld = false; });
   sound.addEventListener('change', () => {
     try { localStorage.setItem(soundKey, sound.checked ? '1' : '0'); } catch (e) {}
     if (!sound.checked && output) {
