@@ -64,6 +64,8 @@ start_window_game() {
   xdotool windowfocus --sync "$WID" 2>/dev/null
 }
 game_pid() { cat "$WORK/game.pid"; }
+# SDL's audio thread is gone: the device is closed, its samples all written.
+audio_closed() { ! grep -qx 'SDLAudio.*' /proc/"$(game_pid)"/task/*/comm 2>/dev/null; }
 # start_window_battle [ARGS...]: the game, then End, to the battle's board.
 start_window_battle() {
   start_window_game "$@"

@@ -6,12 +6,15 @@
 #              between the shots;
 #   mute       with --mute nothing, until F2 turns the sound on;
 #   toggle     F2 turns it off (a shot then is silent) and on again;
-#   cut        F2 during a shot's cue: the cue fades out, never stops at
-#              once, and nothing more sounds;
+#   cut        F2 during a shot's cue: the tone sounding fades out, never
+#              stops at once, and nothing more sounds;
+#   whole      a whole game, a click on every cell of the computer's grid
+#              row by row: the sound ends with the cue of the banner shown,
+#              a win's or a loss's;
 #   no-driver  with no audio driver to be had the game plays, closes with
 #              status 0, and says so in one line on standard error.
 source "$(dirname "$0")/lib.sh"
-CASE=${3:?usage: $0 game check shots|mute|toggle|cut|no-driver}
+CASE=${3:?usage: $0 game check shots|mute|toggle|cut|whole|no-driver}
 
 # The sanitize build's leak check is for the game, not the system's libraries.
 LSAN_OPTIONS="suppressions=$(dirname "$0")/system_leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -56,17 +59,17 @@ wait_heard() { wait_until "the sound of $*" heard "$@"; }
 
 watching() { [ "$(head -1 "$WORK/flash" 2>/dev/null)" = watching ]; }
 player_marks() { shoot && "$CHECK" marks "$WORK/shot.ppm"; }
-cursor_at() { shoot && "$CHECK" text "$WORK/shot.ppm" "$1" "$2" $'\xb1'; }
 
-# fire X Y [F2]: a click on cell (X, Y) of the computer's grid (with F2
-# pressed as soon as its flash shows, when asked), and the waits
-# for its mark, then for the cursor there again, once both sides' shots are
-# over; CUES then holds the cues they should have sounded, and SHOT hit or
-# miss. The computer fires after each miss of the player's, so its marks
-# tell a miss from a hit.
-fire() {
-  local row=$(($2 + 4)) col=$(($1 + 22)) hits0 misses0 hits1 misses1
-  read -r hits0 misses0 < <(player_marks)
+# shot_at X Y [F2]: a click on cell (X, Y) of the computer's grid (with F2
+# pressed as soon as its flash shows, when asked), and the waits for its
+# mark, then for the cursor there again once both sides' shots are over, or
+# for the game-over banner: then it fails, the banner's cue in WORK/banner.
+shots_over() {
+  shoot && { "$CHECK" banner "$WORK/shot.ppm" >"$WORK/banner" ||
+             "$CHECK" text "$WORK/shot.ppm" "$1" "$2" $'\xb1'; }
+}
+shot_at() {
+  local row=$(($2 + 4)) col=$(($1 + 22))
   if [ "${3:-}" = F2 ]; then
     "$CHECK" wait-flash "$WID" $((TIMEOUT * 1000)) >"$WORK/flash" &
     local watcher=$!
@@ -78,7 +81,18 @@ fire() {
     click_cell "$row" "$col"
   fi
   wait_until "the shot's mark at row $row, column $col" marked "$row" "$col"
-  wait_until "the cursor at row $row, column $col after the shots" cursor_at "$row" "$col"
+  wait_until "the cursor at row $row, column $col after the shots, or the banner" shots_over "$row" "$col"
+  [ ! -s "$WORK/banner" ]
+}
+
+# fire X Y [F2]: the shot, in a game that goes on after it; CUES then holds
+# the cues both sides' shots should have sounded, and SHOT hit or miss. The
+# computer fires after each miss of the player's, so its marks tell a miss
+# from a hit.
+fire() {
+  local hits0 misses0 hits1 misses1
+  read -r hits0 misses0 < <(player_marks)
+  shot_at "$@" || fail "the game ended at the shot at ($1, $2)"
   read -r hits1 misses1 < <(player_marks)
   if [ "$hits1" = "$hits0" ] && [ "$misses1" = "$misses0" ]; then
     SHOT=hit CUES=(PlayerHit)
@@ -125,23 +139,45 @@ case $CASE in
     wait_heard RandomFleet "${CUES[@]}"
     ;;
   cut)
-    # Until F2 comes while a cue still plays: the sound then falls to
-    # silence over its ramp, and the computer's answers are not heard.
+    # Until F2 comes while a tone sounds (a hit's cue, the longest, gives
+    # it half a second): that tone then falls to silence over its ramp, and
+    # nothing more sounds. Each shot's sound is judged from where the sound
+    # stood before it, once F2 has closed the device; F2 between two tones
+    # cuts nothing, and the next shot tries again.
     start_window_battle
-    expected=(RandomFleet)
-    wait_heard "${expected[@]}"
+    wait_heard RandomFleet
+    wait_until "the audio device closed after the cue" audio_closed
     cut=''
-    for x in 1 2 3 4 5 6 7 8 9 10; do
-      fire "$x" 2 F2
-      expected+=(- "${CUES[@]}")
-      if ! heard "${expected[@]}"; then
-        cut=1
-        break
-      fi
-      window_keys F2
+    for y in 2 4 6 8 10; do
+      for x in 1 2 3 4 5 6 7 8 9 10; do
+        from=$(stat -c %s "$SOUND_DIR/sound.raw")
+        fire "$x" "$y" F2
+        wait_until "the audio device closed after F2" audio_closed
+        status=0
+        "$CHECK" cut "$SOUND_DIR/sound.raw" "$from" "${CUES[@]}" >"$WORK/check.log" 2>&1 || status=$?
+        [ "$status" = 0 ] && { cut=1; break 2; }
+        [ "$status" = 3 ] || fail "the sound of the shot at ($x, $y) is not its cues'"
+        window_keys F2
+      done
     done
-    [ -n "$cut" ] || fail "F2 came after every cue in ten shots"
-    "$CHECK" gentle "$SOUND_DIR/sound.raw" >"$WORK/check.log" 2>&1 || fail "the cut cue did not fade"
+    [ -n "$cut" ] || fail "F2 never came while a tone sounded, in fifty shots"
+    echo "F2 at ($x, $y): $(cat "$WORK/check.log")"
+    ;;
+  whole)
+    start_window_battle
+    wait_heard RandomFleet
+    over=''
+    for ((y = 1; y <= 10 && !over; y++)); do
+      for ((x = 1; x <= 10; x++)); do
+        shot_at "$x" "$y" || { over=1; break; }
+      done
+    done
+    [ -n "$over" ] || fail "no banner after a shot at every cell"
+    end=$(cat "$WORK/banner")
+    wait_until "the audio device closed after the banner" audio_closed
+    "$CHECK" heard-end "$SOUND_DIR/sound.raw" "$end" >"$WORK/check.log" 2>&1 ||
+      fail "the sound does not end with the cue of $end"
+    echo "the game over at ($x, $y), the banner's cue $end heard last"
     ;;
   *) fail "unknown case $CASE" ;;
 esac

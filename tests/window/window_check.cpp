@@ -2,7 +2,8 @@
 // made by the renderer from a headless game, against a screenshot of the
 // window; where a cell is in the window; the background's flashes as the X
 // server shows them; the close button's request to the window; whether the
-// display takes a connection; and the game's answers to pings over a time.
+// display takes a connection; the game's answers to pings over a time; the
+// game-over banner; and the sound played, against the tones of the cues.
 //
 //   torvenhald-window-check compare SHOT.ppm placement|battle
 //   torvenhald-window-check mark SHOT.ppm ROW COL
@@ -15,6 +16,9 @@
 //   torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS
 //   torvenhald-window-check marks SHOT.ppm
 //   torvenhald-window-check heard SOUND.raw CUE|-...
+//   torvenhald-window-check cut SOUND.raw BYTES CUE|-...
+//   torvenhald-window-check heard-end SOUND.raw CUE
+//   torvenhald-window-check banner SHOT.ppm
 //   torvenhald-window-check gentle SOUND.raw
 #include <algorithm>
 #include <cmath>
@@ -25,6 +29,8 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "expected_screens.h"
@@ -33,6 +39,7 @@
 #include "screen/console.h"
 #include "frontends/window/speaker.h"
 #include "screen/drawing.h"
+#include "screen/screen_map.h"
 #include "screen/sound.h"
 #include "x_window.h"
 
@@ -87,6 +94,9 @@ void Usage() {
                "       torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS\n"
                "       torvenhald-window-check marks SHOT.ppm\n"
                "       torvenhald-window-check heard SOUND.raw CUE|-...\n"
+               "       torvenhald-window-check cut SOUND.raw BYTES CUE|-...\n"
+               "       torvenhald-window-check heard-end SOUND.raw CUE\n"
+               "       torvenhald-window-check banner SHOT.ppm\n"
                "       torvenhald-window-check gentle SOUND.raw\n");
   std::exit(2);
 }
@@ -180,6 +190,23 @@ int Marks(const char* shotPath) {
   return 0;
 }
 
+// The game-over banner shows: prints the cue of its words, Won or Lost.
+int Banner(const char* shotPath) {
+  Image shot;
+  if (!ReadPpm(shotPath, shot)) return 2;
+  for (const auto& [words, cue] : {std::pair{WinBanner, Cue::Won}, std::pair{LossBanner, Cue::Lost}}) {
+    bool shows = true;
+    for (std::size_t i = 0; i < words.size() && shows; ++i)
+      shows = ShowsGlyph(shot, BannerWordsRow, LegendTextLeft + static_cast<int>(i),
+                         static_cast<std::uint8_t>(words[i]));
+    if (shows) {
+      std::printf("%s\n", CueName(cue));
+      return 0;
+    }
+  }
+  return 1;
+}
+
 // ---- The sound the window played, as SDL's disk driver wrote it: 16-bit
 // samples, one channel, at the window's rate.
 
@@ -268,12 +295,20 @@ bool Gentle(const std::vector<std::int16_t>& samples) {
   return true;
 }
 
-// The sound holds the tones of the cues named, in order, and nothing else;
-// a "-" between two cues asks for silence there, every sample zero, of at
-// least a unit of the game's pause. Frequencies within 3 %, lengths within
-// 3 ms of the table's; and every edge gentle.
-int Heard(const char* soundPath, int count, char** names) {
-  const std::vector<std::int16_t> samples = ReadSound(soundPath);
+// What the sound is held to: the cues' tones and nothing else (Whole); the
+// same up to a tone that stops short of its length, and nothing after it
+// (Cut); or its last tones only (End).
+enum class Match { Whole, Cut, End };
+
+// The sound since byte FROM of the file against the tones of the cues named,
+// in order; a "-" between two cues asks for silence there, every sample
+// zero, of at least a unit of the game's pause. Frequencies within 3 %,
+// lengths within 3 ms of the table's; and every edge gentle. 0 when the
+// sound is held as asked; 3 when Cut finds the tones whole or stopped between
+// two tones; 1 otherwise; 2 for a name that is no cue.
+int Heard(const char* soundPath, long from, Match match, int count, char** names) {
+  std::vector<std::int16_t> samples = ReadSound(soundPath);
+  samples.erase(samples.begin(), samples.begin() + std::min<long>(from / 2, static_cast<long>(samples.size())));
   if (!Gentle(samples)) return 1;
   struct Expected {
     Tone tone;
@@ -303,11 +338,23 @@ int Heard(const char* soundPath, int count, char** names) {
       return 2;
     }
   }
-  const std::vector<Stretch> stretches = Stretches(samples);
+  std::vector<Stretch> stretches = Stretches(samples);
+  if (match == Match::End) {
+    // From the first of the last tones, as many as the cues hold.
+    std::size_t tones = 0, first = stretches.size();
+    while (first > 0 && tones < expected.size()) tones += stretches[--first].sounding;
+    if (tones < expected.size()) {
+      std::fprintf(stderr, "%zu tones heard in all, fewer than the %zu of the end\n", tones,
+                   expected.size());
+      return 1;
+    }
+    stretches.erase(stretches.begin(), stretches.begin() + static_cast<long>(first));
+  }
   std::size_t next = 0;
-  long silentBefore = 0;
+  long silentBefore = match == Match::End ? SoundRate : 0;
   const long unit = SoundRate * 25 / 1000;
-  for (const Stretch& s : stretches) {
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    const Stretch& s = stretches[i];
     if (!s.sounding) {
       silentBefore = std::max(silentBefore, s.silence);
       continue;
@@ -319,7 +366,18 @@ int Heard(const char* soundPath, int count, char** names) {
     }
     const Expected& e = expected[next];
     const double wantMs = e.tone.units * 25.0;
-    if (std::abs(s.hertz - e.tone.hertz) > 0.03 * e.tone.hertz || std::abs(ms - wantMs) > 3) {
+    const bool rightPitch = std::abs(s.hertz - e.tone.hertz) <= 0.03 * e.tone.hertz;
+    if (match == Match::Cut && ms < wantMs - 3 &&
+        std::none_of(stretches.begin() + static_cast<long>(i) + 1, stretches.end(),
+                     [](const Stretch& later) { return later.sounding; })) {
+      // Too short to count its periods, or of the tone's own pitch.
+      if (rightPitch || s.hertz == 0) {
+        std::printf("cut %.1f ms into tone %zu (of %s), of %.0f ms, and nothing after\n", ms,
+                    next + 1, e.cue.c_str(), wantMs);
+        return 0;
+      }
+    }
+    if (!rightPitch || std::abs(ms - wantMs) > 3) {
       std::fprintf(stderr, "tone %zu (of %s): %.1f Hz for %.1f ms, expected %d Hz for %.0f ms\n",
                    next + 1, e.cue.c_str(), s.hertz, ms, e.tone.hertz, wantMs);
       return 1;
@@ -331,6 +389,10 @@ int Heard(const char* soundPath, int count, char** names) {
     }
     silentBefore = 0;
     ++next;
+  }
+  if (match == Match::Cut) {
+    std::printf("not cut within a tone: %zu of %zu tones heard whole\n", next, expected.size());
+    return 3;
   }
   if (next < expected.size()) {
     std::fprintf(stderr, "%zu of %zu tones heard; the next: %d Hz of %s\n", next,
@@ -373,7 +435,11 @@ int main(int argc, char** argv) {
     return Hold(std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]), std::atoi(argv[4]));
   if (command == "marks" && argc == 3) return Marks(argv[2]);
   if (command == "gentle" && argc == 3) return Gentle(ReadSound(argv[2])) ? 0 : 1;
-  if (command == "heard" && argc >= 3) return Heard(argv[2], argc - 3, argv + 3);
+  if (command == "heard" && argc >= 3) return Heard(argv[2], 0, Match::Whole, argc - 3, argv + 3);
+  if (command == "cut" && argc >= 4)
+    return Heard(argv[2], std::atol(argv[3]), Match::Cut, argc - 4, argv + 4);
+  if (command == "heard-end" && argc >= 4) return Heard(argv[2], 0, Match::End, argc - 3, argv + 3);
+  if (command == "banner" && argc == 3) return Banner(argv[2]);
   if (command == "text" && argc == 6) return Text(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   Usage();
 }
