@@ -123,9 +123,11 @@ done
 copy lintian
 mkdir -p "$COPY/results"
 cp "$OUT"/*.dsc "$OUT"/*.tar.* "$OUT"/*.deb "$OUT"/*.buildinfo "$OUT"/*.changes "$COPY/results/"
+# An older release's lintian warns that the standards followed are newer
+# than it knows: so they are, and that is all it says.
 run_lintian() {
   chroot "$COPY" sh -c "DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends lintian >/dev/null &&
-    lintian --version && lintian -I --pedantic /results/$(basename "$changes")" >"$WORK/lintian.txt" 2>&1 || true
+    lintian --version && lintian -I --pedantic --suppress-tags newer-standards-version /results/$(basename "$changes")" >"$WORK/lintian.txt" 2>&1 || true
   cat "$WORK/lintian.txt"
   # Every package looked at, and none with an error or a warning.
   ! grep -E '^Skipping|^No packages selected|^[EW]: ' "$WORK/lintian.txt" &&
@@ -152,11 +154,13 @@ previous=${PREVIOUS:-$(git -C "$SOURCE" log -1 --format=%H -- debian)^}
 PREV=$WORK/previous
 build_previous() {
   local tree=$WORK/previous-tree prev_version
-  rm -rf "$tree" "$PREV" && mkdir -p "$tree" "$PREV"
-  git -C "$SOURCE" archive "$previous" | tar -C "$tree" -xf -
-  prev_version=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version)
+  # step runs this where set -e does not reach: every command is chained.
+  rm -rf "$tree" "$PREV" && mkdir -p "$tree" "$PREV" &&
+    git -C "$SOURCE" archive -o "$WORK/previous.tar" "$previous" &&
+    tar -C "$tree" -xf "$WORK/previous.tar" && rm -f "$WORK/previous.tar" &&
+    prev_version=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version) || return 1
   if dpkg --compare-versions "$prev_version" ge "$version"; then
-    sed -i "1s/(\([^)]*\))/(\1~previous)/" "$tree/debian/changelog"
+    sed -i "1s/(\([^)]*\))/(\1~previous)/" "$tree/debian/changelog" || return 1
   fi
   (cd "$tree" && dpkg-buildpackage -us -uc -b -Pnocheck) &&
     mv "$WORK"/torvenhald*.deb "$PREV/" && rm -f "$WORK"/torvenhald*.{buildinfo,changes} &&

@@ -9,7 +9,7 @@
 # hard computer plays tens of thousands of games: this takes a while.
 #
 #   tools/level_figures.sh SIM FILE [GAMES [HARD_GAMES]]
-set -eu
+set -euo pipefail
 SIM=${1:?usage: $0 path/to/torvenhald-sim FILE [GAMES [HARD_GAMES]]}
 FILE=${2:?usage: $0 path/to/torvenhald-sim FILE [GAMES [HARD_GAMES]]}
 GAMES=${3:-20000} HARD_GAMES=${4:-10000}
@@ -20,7 +20,7 @@ grep -qxF "$BEGIN" "$FILE" && grep -qxF "$END" "$FILE" || {
   exit 1
 }
 block=$(mktemp)
-trap 'rm -f "$block"' EXIT
+trap 'rm -f "$block" "$FILE.new"' EXIT
 
 # show ARGS...: the command, then what it printed but the speed line, whose
 # figures belong to the machine and its load of the moment.
@@ -32,7 +32,7 @@ show() {
 games_of() { [ "$1" = hard ] && echo "$HARD_GAMES" || echo "$GAMES"; }
 
 {
-  model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+  model=$(sed -n 's/^model name[[:space:]]*: //p; T; q' /proc/cpuinfo)
   echo "Made by \`tools/level_figures.sh\` on $(date -u +%Y-%m-%d) ($model, load average $(cut -d ' ' -f 1 /proc/loadavg))."
   echo
   echo '```'
