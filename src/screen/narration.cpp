@@ -10,7 +10,6 @@
 namespace {
 
 constexpr std::int16_t LegendTextBottom = LegendTextTop + LegendBox.h - 1;
-constexpr std::string_view Banners[] = {WinBanner, LossBanner};
 // The banner's first letter, where a reader is put once the game is over.
 constexpr auto BannerWordsCol =
     static_cast<std::int16_t>(LegendTextLeft + WinBanner.find_first_not_of(' '));
@@ -19,13 +18,6 @@ constexpr auto Shade = static_cast<std::uint8_t>(GlyphShade);
 constexpr auto MissMark = static_cast<std::uint8_t>(GlyphMiss);
 constexpr auto HitMark = static_cast<std::uint8_t>(GlyphHit);
 constexpr auto ShipMark = static_cast<std::uint8_t>(GlyphShip);
-
-std::string TextAt(const ScreenModel& screen, int row, int col, int width) {
-  std::string text;
-  for (int c = col; c < col + width; ++c)
-    text += static_cast<char>(screen.cells[row - 1][c - 1].glyph);
-  return text;
-}
 
 // Words as a reader says them: the blanks around them and between them
 // down to one.
@@ -40,13 +32,6 @@ std::string Words(std::string_view text) {
   }
   if (!words.empty() && words.back() == ' ') words.pop_back();
   return words;
-}
-
-std::string BannerOf(const ScreenModel& screen) {
-  const std::string line = TextAt(screen, BannerWordsRow, LegendTextLeft, LegendTextWidth);
-  for (const std::string_view banner : Banners)
-    if (line == banner) return Words(banner);
-  return "";
 }
 
 Stage StageOf(const Moment& moment) {
@@ -76,32 +61,6 @@ SeenGrid Blank() {
 }
 
 bool IsMark(std::uint8_t glyph) { return glyph == MissMark || glyph == HitMark; }
-
-// The ship being placed, from the shaded cells of the player's grid: seen
-// only in the first half of its blink.
-Preview PreviewOf(const ScreenModel& screen) {
-  Preview preview{0, 0, 0, false, false};
-  for (std::int16_t y = 1; y <= 10; ++y)
-    for (std::int16_t x = 1; x <= 10; ++x) {
-      const ScreenCell& cell = screen.cells[y + GridTop - 1][x + PlayerGridLeft - 1];
-      if (cell.glyph != Shade) continue;
-      if (preview.length == 0) {
-        preview.x = x;
-        preview.y = y;
-        preview.fits = cell.foreground == White;
-      } else {
-        preview.across = y == preview.y;
-      }
-      ++preview.length;
-    }
-  return preview;
-}
-
-int ShipCells(const Grid<std::int16_t>& grid) {
-  int count = 0;
-  for (const auto& row : grid.cells) count += static_cast<int>(std::count(row, row + 10, Ship));
-  return count;
-}
 
 int Count(const SeenGrid& grid, std::uint8_t glyph) {
   int count = 0;
@@ -393,7 +352,7 @@ void TellStage(Narration& narration, const Moment& moment, Stage stage,
   if (stage == Stage::Placement) {
     said.push_back("New game: place your fleet.");
     narration.player = narration.computer = Blank();
-    narration.playerShips = ShipCells(moment.player);
+    narration.playerShips = ShipCellCount(moment.player);
     narration.told = {};
     narration.shotsUntold = narration.computerFired = false;
     narration.banner.clear();
@@ -405,7 +364,7 @@ void TellStage(Narration& narration, const Moment& moment, Stage stage,
   See(narration.player, moment.screen, PlayerGridLeft);
   See(narration.computer, moment.screen, ComputerGridLeft);
   if (stage == Stage::Battle && narration.stage == Stage::Placement) {
-    const int set = ShipCells(moment.player) - narration.playerShips;
+    const int set = ShipCellCount(moment.player) - narration.playerShips;
     if (narration.keyPending && narration.key == KeyEnd) {
       said.push_back("Random fleet taken.");
       said.push_back(RandomFleetSentence(narration.player));
@@ -424,7 +383,7 @@ void TellPlacement(Narration& narration, const Moment& moment, std::vector<std::
   See(narration.player, moment.screen, PlayerGridLeft);
   const Preview preview = PreviewOf(moment.screen);
   if (preview.length == 0) return;
-  const int ships = ShipCells(moment.player);
+  const int ships = ShipCellCount(moment.player);
   const int set = ships - narration.playerShips;
   narration.playerShips = ships;
   if (set > 0) said.push_back("Ship of " + std::to_string(set) + " set.");
@@ -456,7 +415,7 @@ void TellBattle(Narration& narration, const Moment& moment, std::vector<std::str
 // Once the banner shows: the counters, its words, and after a loss the
 // computer's ships that it reveals; then each later shot with the counters.
 void TellOver(Narration& narration, const Moment& moment, std::vector<std::string>& said) {
-  const std::string banner = BannerOf(moment.screen);
+  const std::string banner = Words(BannerShown(moment.screen));
   if (banner.empty()) return;
   narration.computerFired = false;
   if (banner != narration.banner) {

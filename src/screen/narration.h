@@ -25,6 +25,7 @@
 
 #include "fleet/grids.h"
 #include "screen/console.h"
+#include "screen/screen_reading.h"
 
 // What the game is doing, as its records say.
 enum class Stage : std::uint8_t { Unknown, Placement, Battle, Over };
@@ -35,15 +36,6 @@ constexpr std::int16_t KeyLookColumn = 'c';
 constexpr std::int16_t KeyLookFleet = 'f';
 constexpr std::int16_t KeyLookSummary = 's';
 constexpr std::int16_t KeyLookLegend = 'l';
-
-// The ship being placed, as its blinking preview shows it.
-struct Preview {
-  std::int16_t x, y;    // its first cell, column and row; 0 when not seen
-  std::int16_t length;
-  bool across;
-  bool fits;
-  bool operator==(const Preview&) const = default;
-};
 
 // A grid as the screen last showed it: each cell's code-page-437 glyph. A
 // cell under the shade (the battle cursor, the ship being placed) keeps the

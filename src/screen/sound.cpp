@@ -6,6 +6,7 @@
 #include "screen/drawing.h"
 #include "screen/pointer_actions.h"
 #include "screen/screen_map.h"
+#include "screen/screen_reading.h"
 
 namespace {
 
@@ -41,41 +42,19 @@ enum Stage : std::uint8_t { Unknown, Placement, Battle, Won, Lost };
 constexpr int PlacementSpaceLine = 2;
 constexpr int BattleSpaceLine = 1;
 
-bool ShowsAt(const ScreenModel& screen, int row, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (screen.cells[row - 1][LegendTextLeft - 1 + i].glyph != static_cast<std::uint8_t>(text[i]))
-      return false;
-  return true;
-}
-
 Stage StageOf(const ScreenModel& screen) {
-  if (ShowsAt(screen, BannerWordsRow, WinBanner)) return Won;
-  if (ShowsAt(screen, BannerWordsRow, LossBanner)) return Lost;
-  if (ShowsAt(screen, LegendTextTop + PlacementSpaceLine, PlacementLegend[PlacementSpaceLine].text))
+  const std::string_view banner = BannerShown(screen);
+  if (banner == WinBanner) return Won;
+  if (banner == LossBanner) return Lost;
+  if (ShowsInLegend(screen, LegendTextTop + PlacementSpaceLine,
+                    PlacementLegend[PlacementSpaceLine].text))
     return Placement;
-  if (ShowsAt(screen, LegendTextTop + BattleSpaceLine, BattleLegend[BattleSpaceLine].text))
+  if (ShowsInLegend(screen, LegendTextTop + BattleSpaceLine, BattleLegend[BattleSpaceLine].text))
     return Battle;
   return Unknown;
 }
 
 bool Fighting(std::uint8_t stage) { return stage == Battle || stage == Won || stage == Lost; }
-
-// The room of the ship being placed, from its shaded cells on the player's
-// grid (seen only in the first half of its blink): 1, 0, or -1 unseen.
-std::int8_t PreviewFits(const ScreenModel& screen) {
-  for (int y = 1; y <= 10; ++y)
-    for (int x = 1; x <= 10; ++x) {
-      const ScreenCell& cell = screen.cells[y + GridTop - 1][x + PlayerGridLeft - 1];
-      if (cell.glyph == static_cast<std::uint8_t>(GlyphShade)) return cell.foreground == White;
-    }
-  return -1;
-}
-
-int ShipCells(const Grid<std::int16_t>& grid) {
-  int count = 0;
-  for (const auto& row : grid.cells) count += static_cast<int>(std::count(row, row + 10, Ship));
-  return count;
-}
 
 // What a shot found, by the colour the game gave it at its first wait: the
 // screen's flash, or in calm mode the frame of the grid shot at (or the
@@ -96,10 +75,12 @@ Cue ShotHeard(const Hearing& hearing, bool byPlayer) {
 }
 
 Cue HearPlacement(Listener& listener, const Hearing& hearing) {
-  const int ships = ShipCells(hearing.player);
+  const int ships = ShipCellCount(hearing.player);
   const bool set = ships > listener.shipCells;
   listener.shipCells = ships;
-  const std::int8_t fits = PreviewFits(hearing.screen);
+  // The room of the ship being placed: 1, 0, or -1 unseen.
+  const Preview preview = PreviewOf(hearing.screen);
+  const std::int8_t fits = preview.length == 0 ? -1 : preview.fits;
   if (fits < 0) return set ? Cue::ShipSet : Cue::None;
   const std::int8_t before = listener.fits;
   listener.fits = fits;
@@ -162,14 +143,14 @@ Cue Hear(Listener& listener, const Hearing& hearing) {
   if (stage == Placement) {
     const bool entered = before != Placement;
     if (entered) {
-      listener.shipCells = ShipCells(hearing.player);
+      listener.shipCells = ShipCellCount(hearing.player);
       listener.fits = -1;
     }
     cue = HearPlacement(listener, hearing);
     if (entered && Fighting(before)) cue = Cue::NewGame;
   } else if (before == Placement) {
     cue = listener.endTaken ? Cue::RandomFleet
-                            : ShipCells(hearing.player) > listener.shipCells ? Cue::ShipSet
+                            : ShipCellCount(hearing.player) > listener.shipCells ? Cue::ShipSet
                                                                              : Cue::None;
   } else if (hearing.units == FlashUnits && Fighting(before)) {
     // Only a shot waits a step of the flash; the first after a poll is the
