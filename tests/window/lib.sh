@@ -98,6 +98,34 @@ click_cell() {
   xdotool mousemove --window "$WID" $at click 1
 }
 marked() { shoot && "$CHECK" mark "$WORK/shot.ppm" "$1" "$2"; }
+# The shots' marks on the player's grid, "X,Y hit|miss" a line.
+player_marks() { shoot && "$CHECK" player-marks "$WORK/shot.ppm"; }
+watching() { [ "$(head -1 "$WORK/flash" 2>/dev/null)" = watching ]; }
+
+# shot_at X Y [F2]: a click on cell (X, Y) of the computer's grid (with F2
+# pressed as soon as its flash shows, when asked), and the waits for its
+# mark, then for the cursor there again once both sides' shots are over, or
+# for the game-over banner: then it fails, the banner's cue in WORK/banner.
+shots_over() {
+  shoot && { "$CHECK" banner "$WORK/shot.ppm" >"$WORK/banner" ||
+             "$CHECK" text "$WORK/shot.ppm" "$1" "$2" $'\xb1'; }
+}
+shot_at() {
+  local row=$(($2 + 4)) col=$(($1 + 22))
+  if [ "${3:-}" = F2 ]; then
+    "$CHECK" wait-flash "$WID" $((TIMEOUT * 1000)) >"$WORK/flash" &
+    local watcher=$!
+    wait_until "the watch on the background" watching
+    click_cell "$row" "$col"
+    wait "$watcher" || fail "no flash of the shot at row $row, column $col"
+    window_keys F2
+  else
+    click_cell "$row" "$col"
+  fi
+  wait_until "the shot's mark at row $row, column $col" marked "$row" "$col"
+  wait_until "the cursor at row $row, column $col after the shots, or the banner" shots_over "$row" "$col"
+  [ ! -s "$WORK/banner" ]
+}
 
 close_window() { "$CHECK" close "$WID"; }
 

@@ -57,33 +57,7 @@ heard() { "$CHECK" heard "$SOUND_DIR/sound.raw" "$@" >"$WORK/check.log" 2>&1; }
 # wait_heard CUE|-...: the file holds just these cues.
 wait_heard() { wait_until "the sound of $*" heard "$@"; }
 
-watching() { [ "$(head -1 "$WORK/flash" 2>/dev/null)" = watching ]; }
-player_marks() { shoot && "$CHECK" marks "$WORK/shot.ppm"; }
-
-# shot_at X Y [F2]: a click on cell (X, Y) of the computer's grid (with F2
-# pressed as soon as its flash shows, when asked), and the waits for its
-# mark, then for the cursor there again once both sides' shots are over, or
-# for the game-over banner: then it fails, the banner's cue in WORK/banner.
-shots_over() {
-  shoot && { "$CHECK" banner "$WORK/shot.ppm" >"$WORK/banner" ||
-             "$CHECK" text "$WORK/shot.ppm" "$1" "$2" $'\xb1'; }
-}
-shot_at() {
-  local row=$(($2 + 4)) col=$(($1 + 22))
-  if [ "${3:-}" = F2 ]; then
-    "$CHECK" wait-flash "$WID" $((TIMEOUT * 1000)) >"$WORK/flash" &
-    local watcher=$!
-    wait_until "the watch on the background" watching
-    click_cell "$row" "$col"
-    wait "$watcher" || fail "no flash of the shot at row $row, column $col"
-    window_keys F2
-  else
-    click_cell "$row" "$col"
-  fi
-  wait_until "the shot's mark at row $row, column $col" marked "$row" "$col"
-  wait_until "the cursor at row $row, column $col after the shots, or the banner" shots_over "$row" "$col"
-  [ ! -s "$WORK/banner" ]
-}
+mark_counts() { shoot && "$CHECK" marks "$WORK/shot.ppm"; }
 
 # fire X Y [F2]: the shot, in a game that goes on after it; CUES then holds
 # the cues both sides' shots should have sounded, and SHOT hit or miss. The
@@ -91,9 +65,9 @@ shot_at() {
 # from a hit.
 fire() {
   local hits0 misses0 hits1 misses1
-  read -r hits0 misses0 < <(player_marks)
+  read -r hits0 misses0 < <(mark_counts)
   shot_at "$@" || fail "the game ended at the shot at ($1, $2)"
-  read -r hits1 misses1 < <(player_marks)
+  read -r hits1 misses1 < <(mark_counts)
   if [ "$hits1" = "$hits0" ] && [ "$misses1" = "$misses0" ]; then
     SHOT=hit CUES=(PlayerHit)
     return

@@ -15,6 +15,7 @@
 //   torvenhald-window-check connect
 //   torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS
 //   torvenhald-window-check marks SHOT.ppm
+//   torvenhald-window-check player-marks SHOT.ppm
 //   torvenhald-window-check heard SOUND.raw CUE|-...
 //   torvenhald-window-check cut SOUND.raw BYTES CUE|-...
 //   torvenhald-window-check heard-end SOUND.raw CUE
@@ -93,6 +94,7 @@ void Usage() {
                "       torvenhald-window-check connect\n"
                "       torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS\n"
                "       torvenhald-window-check marks SHOT.ppm\n"
+               "       torvenhald-window-check player-marks SHOT.ppm\n"
                "       torvenhald-window-check heard SOUND.raw CUE|-...\n"
                "       torvenhald-window-check cut SOUND.raw BYTES CUE|-...\n"
                "       torvenhald-window-check heard-end SOUND.raw CUE\n"
@@ -175,18 +177,23 @@ int Text(const char* shotPath, int row, int col, const std::string& text) {
   return 0;
 }
 
-// The marks on the player's grid: "HITS MISSES".
-int Marks(const char* shotPath) {
+// The marks on the player's grid: "HITS MISSES", or each mark's cell and
+// kind, "X,Y hit|miss" a line.
+int Marks(const char* shotPath, bool cells) {
   Image shot;
   if (!ReadPpm(shotPath, shot)) return 2;
   int hits = 0, misses = 0;
   for (int y = 1; y <= 10; ++y)
     for (int x = 1; x <= 10; ++x) {
-      hits += ShowsGlyph(shot, y + GridTop, x + PlayerGridLeft, static_cast<std::uint8_t>(GlyphHit));
-      misses +=
+      const bool hit =
+          ShowsGlyph(shot, y + GridTop, x + PlayerGridLeft, static_cast<std::uint8_t>(GlyphHit));
+      const bool miss =
           ShowsGlyph(shot, y + GridTop, x + PlayerGridLeft, static_cast<std::uint8_t>(GlyphMiss));
+      hits += hit;
+      misses += miss;
+      if (cells && (hit || miss)) std::printf("%d,%d %s\n", x, y, hit ? "hit" : "miss");
     }
-  std::printf("%d %d\n", hits, misses);
+  if (!cells) std::printf("%d %d\n", hits, misses);
   return 0;
 }
 
@@ -433,7 +440,8 @@ int main(int argc, char** argv) {
   if (command == "connect" && argc == 2) return Connect();
   if (command == "hold" && argc == 5)
     return Hold(std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]), std::atoi(argv[4]));
-  if (command == "marks" && argc == 3) return Marks(argv[2]);
+  if (command == "marks" && argc == 3) return Marks(argv[2], false);
+  if (command == "player-marks" && argc == 3) return Marks(argv[2], true);
   if (command == "gentle" && argc == 3) return Gentle(ReadSound(argv[2])) ? 0 : 1;
   if (command == "heard" && argc >= 3) return Heard(argv[2], 0, Match::Whole, argc - 3, argv + 3);
   if (command == "cut" && argc >= 4)
