@@ -1,11 +1,11 @@
 #!/bin/bash
-# --level reaches the window game: the normal computer's first shot is always
-# at one of the four middle cells of the player's grid, the easy one's
-# anywhere, off the middle 24 times in 25. The computer's first turn is read
-# when it ended in a miss at once: then its one mark on the player's grid is
-# that shot.
+# --level reaches the window game, as the level's first shots tell
+# (tests/support/first_shots.sh). The computer's first turn is read when it
+# ended in a miss at once: then its one mark on the player's grid is that
+# shot.
 # Usage: level.sh GAME CHECK LEVEL (easy or normal)
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../support/first_shots.sh"
 LEVEL=${3:?usage: $0 path/to/torvenhald-sdl path/to/torvenhald-window-check easy|normal}
 
 # Clicks on the computer's grid from (5, 5), along its rows to and fro,
@@ -29,28 +29,15 @@ first_shot() {
   return 0
 }
 
-middle() { [[ $1 == 5,5 || $1 == 6,5 || $1 == 5,6 || $1 == 6,6 ]]; }
+new_game() {
+  window_keys End
+  wait_shows placement
+  window_keys End
+  wait_shows battle
+}
 
 start_display
 start_window_battle --level "$LEVEL"
-off_middle="" read_games=0
-for ((game = 0; game < 12; game++)); do
-  if ((game > 0)); then
-    window_keys End
-    wait_shows placement
-    window_keys End
-    wait_shows battle
-  fi
-  first_shot
-  [ -n "$FIRST" ] || continue
-  read_games=$((read_games + 1))
-  middle "$FIRST" || off_middle=$FIRST
-  [ "$LEVEL" = normal ] && ! middle "$FIRST" && fail "the normal computer fired first at $FIRST"
-  [ "$LEVEL" = easy ] && [ -n "$off_middle" ] && break
-  [ "$LEVEL" = normal ] && ((read_games >= 3)) && break
-done
-((read_games > 0)) || fail "no game's first shot could be read"
-[ "$LEVEL" = easy ] && [ -z "$off_middle" ] && fail "the easy computer fired first at the middle in $read_games games"
+judge_first_shots "$LEVEL"
 close_window
 wait_status 0
-echo "level $LEVEL: $read_games games read, first shots ${off_middle:-in the middle}"
