@@ -135,6 +135,7 @@ TEST_P(ShotHeard, OnceAtItsFirstStepAndAsLongAsItsFlash) {
     PlayerFire(2, 2);
   } else {
     PlayerFire(1, 1);
+    ASSERT_EQ(ears.heard.size(), 1u) << "the player's miss first";
     ears.heard.erase(ears.heard.begin());
     shotStart = Headless.unitsWaited;
     FireAtPlayer(3, 3);
