@@ -13,9 +13,11 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-installed.XXXXXX")
 SOCKET=$work/tmux.socket PANE=game TIMEOUT=30
 . "$HERE/../terminal/steps.sh"
-XVFB_PID=
+XVFB_PID= GAME_PID=
 cleanup() {
   tm kill-server 2>/dev/null || true
+  # A failed check may leave the window game running.
+  if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null || true; wait "$GAME_PID" 2>/dev/null || true; fi
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; wait "$XVFB_PID" 2>/dev/null || true; fi
   rm -rf "$work"
 }
@@ -69,6 +71,7 @@ play_window() {
   done
   local status=0
   wait "$GAME_PID" || status=$?
+  GAME_PID=
   [ "$status" = 0 ] || fail "the installed window game ended with status $status, not 0: $(cat "$work/window.log")"
   echo "the installed window game: started on a virtual display, its fleet set with End, ended with Esc"
 }
