@@ -7,7 +7,9 @@
 # Usage: command_line_test.sh GAME VERSION [WINDOW_GAME]
 set -u
 GAME=${1:?usage: $0 path/to/torvenhald version} VERSION=${2:?version}
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-cli.XXXXXX")
+# Under the directory the test runs in, the build tree for ctest: a run
+# killed at its time limit, which runs no trap, leaves nothing elsewhere.
+WORK=$(mktemp -d "$PWD/command_line.XXXXXX") || exit 1
 trap 'rm -rf "$WORK"' EXIT
 failures=0
 fail() {
@@ -67,9 +69,10 @@ if [ -n "${3:-}" ]; then
   window_help=$("$3" --help </dev/null 2>/dev/null)
   grep -q -- "^  --mute " <<<"$window_help" || fail "the window game's --help does not explain --mute"
   grep -q -- "^  --level " <<<"$window_help" || fail "the window game's --help does not explain --level"
-  err=$("$3" --level medium </dev/null 2>&1 >/dev/null)
-  [[ $err == "torvenhald-sdl: --level takes easy, normal or hard; usage: torvenhald-sdl "* ]] ||
-    fail "the window game took --level medium: $err"
+  status=0
+  err=$("$3" --level medium </dev/null 2>&1 >/dev/null) || status=$?
+  [ "$status" = 2 ] && [[ $err == "torvenhald-sdl: --level takes easy, normal or hard; usage: torvenhald-sdl "* ]] ||
+    fail "the window game took --level medium: status $status, $err"
   grep -q -- "--no-mouse" <<<"$window_help" && fail "the window game's --help offers --no-mouse"
   run --help
   grep -q -- "--mute" <<<"$out" && fail "the terminal game's --help offers --mute"

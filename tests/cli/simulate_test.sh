@@ -9,6 +9,10 @@
 set -u
 SIM=${1:?usage: $0 path/to/torvenhald-sim path/to/torvenhald-children-left}
 CHILDREN_LEFT=${2:?usage: $0 path/to/torvenhald-sim path/to/torvenhald-children-left}
+# Under the directory the test runs in, the build tree for ctest: a run
+# killed at its time limit, which runs no trap, leaves nothing elsewhere.
+WORK=$(mktemp -d "$PWD/simulate.XXXXXX") || exit 1
+trap 'rm -rf "$WORK"' EXIT
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -110,37 +114,37 @@ for args in "" "--games" "--games abc" "--games 0" "--games -5" "--games 10x" \
             "--games 10 --fleets" "--games 10 --fleets random" "--games 10 --times 1"; do
   # A refusal takes no time; the bound stops a count that would be played.
   # shellcheck disable=SC2086
-  timeout -s KILL 300 "$SIM" $args >"${TMPDIR:-/tmp}/sim.$$.out" 2>"${TMPDIR:-/tmp}/sim.$$.err"
+  timeout -s KILL 300 "$SIM" $args >"$WORK/sim.out" 2>"$WORK/sim.err"
   status=$?
   [ $status = 2 ] || fail "'$args': status $status, not 2"
-  [ ! -s "${TMPDIR:-/tmp}/sim.$$.out" ] || fail "'$args': wrote to stdout"
-  [ "$(wc -l <"${TMPDIR:-/tmp}/sim.$$.err")" = 1 ] && grep -q '^usage: ' "${TMPDIR:-/tmp}/sim.$$.err" ||
-    fail "'$args': stderr is not one line of usage: $(cat "${TMPDIR:-/tmp}/sim.$$.err")"
+  [ ! -s "$WORK/sim.out" ] || fail "'$args': wrote to stdout"
+  [ "$(wc -l <"$WORK/sim.err")" = 1 ] && grep -q '^usage: ' "$WORK/sim.err" ||
+    fail "'$args': stderr is not one line of usage: $(cat "$WORK/sim.err")"
 done
-rm -f "${TMPDIR:-/tmp}/sim.$$.out" "${TMPDIR:-/tmp}/sim.$$.err"
+rm -f "$WORK/sim.out" "$WORK/sim.err"
 
 # Figures that cannot be written are a failure, told on stderr: a full disk,
 # a closed stdout, a reader gone while SIGPIPE is ignored (as a caller may
 # leave it), with or without the histogram.
 # Takes the status of a run whose output was lost, $1 saying how.
 lost_output() {
-  local status=$? err=${TMPDIR:-/tmp}/sim.$$.err
+  local status=$? err=$WORK/sim.err
   [ $status = 1 ] || fail "$1: status $status, not 1"
   grep -q '^torvenhald-sim: ' "$err" || fail "$1: no message on stderr: $(cat "$err")"
   rm -f "$err"
 }
 for histogram in "" --histogram; do
-  "$SIM" --games 100 $histogram >/dev/full 2>"${TMPDIR:-/tmp}/sim.$$.err"
+  "$SIM" --games 100 $histogram >/dev/full 2>"$WORK/sim.err"
   lost_output "/dev/full $histogram"
-  "$SIM" --games 100 $histogram >&- 2>"${TMPDIR:-/tmp}/sim.$$.err"
+  "$SIM" --games 100 $histogram >&- 2>"$WORK/sim.err"
   lost_output "closed stdout $histogram"
   # A pipe whose only reader has closed it: opened through a FIFO that is
   # removed at once.
-  fifo=${TMPDIR:-/tmp}/sim.$$.fifo
+  fifo=$WORK/sim.fifo
   mkfifo "$fifo" || fail "mkfifo $fifo"
   exec 3<>"$fifo" 4>"$fifo" 3<&-
   rm -f "$fifo"
-  (trap '' PIPE && exec "$SIM" --games 100 $histogram >&4 2>"${TMPDIR:-/tmp}/sim.$$.err")
+  (trap '' PIPE && exec "$SIM" --games 100 $histogram >&4 2>"$WORK/sim.err")
   lost_output "no reader, SIGPIPE ignored $histogram"
   exec 4>&-
 done
@@ -180,7 +184,7 @@ wait_alive() { wait_until alive_are "$@"; }
 # not ignored. (A subshell would not give the group.)
 start_run() {
   set -m
-  "$@" >/dev/null 2>"${TMPDIR:-/tmp}/sim.$$.err" &
+  "$@" >/dev/null 2>"$WORK/sim.err" &
   RUN=$!
   set +m
 }
@@ -206,14 +210,15 @@ done
 start_run bash -c 'ulimit -n 64 && exec "$@"' limit "$SIM" --games 100000000 --jobs 100
 end_run "64 files for 100 workers"
 [ $STATUS = 1 ] || fail "64 files for 100 workers: status $STATUS, not 1"
-grep -q '^torvenhald-sim: ' "${TMPDIR:-/tmp}/sim.$$.err" ||
-  fail "64 files for 100 workers: no message: $(cat "${TMPDIR:-/tmp}/sim.$$.err")"
-rm -f "${TMPDIR:-/tmp}/sim.$$.err"
+grep -q '^torvenhald-sim: ' "$WORK/sim.err" ||
+  fail "64 files for 100 workers: no message: $(cat "$WORK/sim.err")"
+rm -f "$WORK/sim.err"
 
-# A worker that fails ends the run at once, whichever worker it is, with a
-# message and status 1, every other worker ended and waited for: the run
-# goes through torvenhald-children-left, which exits 125 for a run that
-# leaves a process behind, running or unreaped.
+# A worker that fails ends the run at once, with a message and status 1,
+# every other worker ended and waited for (the one killed here is the last
+# started, when there are several): the run goes through
+# torvenhald-children-left, which exits 125 for a run that leaves a process
+# behind, running or unreaped.
 # The children of $1, the last started last.
 children_of() {
   local stat line fields
@@ -233,9 +238,9 @@ for jobs in 4 1; do
   kill -KILL "$(children_of "$sim" | tail -n 1)"
   end_run "--jobs $jobs, its last worker killed"
   [ $STATUS = 1 ] || fail "--jobs $jobs, its last worker killed: status $STATUS, not 1"
-  grep -qx 'torvenhald-sim: a worker was killed by signal 9' "${TMPDIR:-/tmp}/sim.$$.err" ||
-    fail "--jobs $jobs, its last worker killed: stderr: $(cat "${TMPDIR:-/tmp}/sim.$$.err")"
-  rm -f "${TMPDIR:-/tmp}/sim.$$.err"
+  grep -qx 'torvenhald-sim: a worker was killed by signal 9' "$WORK/sim.err" ||
+    fail "--jobs $jobs, its last worker killed: stderr: $(cat "$WORK/sim.err")"
+  rm -f "$WORK/sim.err"
 done
 
 [ $failures = 0 ] && echo "torvenhald-sim: all checks passed"
