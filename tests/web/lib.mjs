@@ -3,7 +3,6 @@
 // into the machine's characters, and waits with a timeout.
 import { createRequire } from 'node:module';
 import { accessSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
@@ -284,7 +283,7 @@ export const Monospaces = ['DejaVu Sans Mono', 'Noto Sans Mono'];
 // taken to mean FAMILY before anything the machine prefers; in a new folder,
 // which the caller removes.
 function monospaceConfig(family) {
-  const folder = mkdtempSync(join(tmpdir(), 'torvenhald-fonts-'));
+  const folder = mkdtempSync(join(process.cwd(), 'torvenhald-fonts-'));
   const file = join(folder, 'fonts.conf');
   writeFileSync(file, `<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">

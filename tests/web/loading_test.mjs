@@ -7,7 +7,6 @@
 // SITE: the folder that make web writes; PICTURES: what
 // torvenhald-test-pictures wrote (the font sheet among them).
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { writeSite } from '../../tools/web_site.mjs';
@@ -103,7 +102,7 @@ async function visitRuns(session, what, build, visit) {
 // host tells the browser to cache the files; the worker's cache then holds
 // the new build alone, which plays offline.
 async function acrossAnUpdate(caching) {
-  const copy = mkdtempSync(join(tmpdir(), 'torvenhald-site-'));
+  const copy = mkdtempSync(join(process.cwd(), 'torvenhald-site-'));
   let session = null;
   try {
     cpSync(site, copy, { recursive: true });

@@ -8,7 +8,6 @@
 // in progress as a PNG to SCREENSHOT, for the README.
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -274,7 +273,7 @@ async function checkPhoneScreen(session, size, ratio) {
 
 // A copy of the site in a folder of its own, for a case that changes it.
 function copySite() {
-  const copy = mkdtempSync(join(tmpdir(), 'torvenhald-site-'));
+  const copy = mkdtempSync(join(process.cwd(), 'torvenhald-site-'));
   cpSync(site, copy, { recursive: true });
   return copy;
 }
