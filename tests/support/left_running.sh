@@ -33,9 +33,11 @@ left() {
     p=$(awk '/^PPid:/ { print $2 }' "/proc/$p/status" 2>/dev/null)
     [ -n "$p" ] || break
   done
-  # Every process's working directory and program, read in one pass.
+  # Every process's working directory and program, read in one pass; the
+  # path is all after the first blank, since it may hold blanks itself.
   find /proc/[0-9]*/cwd /proc/[0-9]*/exe -maxdepth 0 -printf '%h %l\n' 2>/dev/null |
-    awk -v tree="$tree/" 'index($2 "/", tree) == 1 { sub("^/proc/", "", $1); print $1 }' |
+    awk -v tree="$tree/" 'index(substr($0, index($0, " ") + 1) "/", tree) == 1 {
+      sub("^/proc/", "", $1); print $1 }' |
     sort -un | while read -r pid; do
       [[ $self == *" $pid "* ]] && continue
       start=$(started "$pid") || continue
