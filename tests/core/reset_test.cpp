@@ -98,23 +98,6 @@ struct ResetCase {
   std::int16_t level = LevelNormal;  // for this game and the next
 };
 
-// Aims at every cell in turn, row by row, firing at each.
-std::vector<ScriptEntry> EveryCellFired() {
-  std::vector<ScriptEntry> keys{KeyStrEnd};
-  for (int i = 0; i < 4; ++i) {
-    keys.push_back(KeyStrUp);
-    keys.push_back(KeyStrLeft);
-  }
-  for (int row = 1; row <= 10; ++row) {
-    for (int col = 1; col <= 10; ++col) {
-      keys.push_back(KeyStrSpace);
-      keys.push_back(row % 2 != 0 ? KeyStrRight : KeyStrLeft);
-    }
-    keys.push_back(KeyStrDown);
-  }
-  return keys;
-}
-
 void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 
 class Reset : public ::testing::TestWithParam<ResetCase> {};
@@ -147,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {KeyStrSpace, KeyStrRight, KeyStrRight, KeyStrSpace,
                    PointerEvent{PointerAction::Move, 10, 12}}},
         // A whole battle in calm mode, played to its end and on past it.
-        ResetCase{"AfterAWholeCalmBattle", true, EveryCellFired()},
+        ResetCase{"AfterAWholeCalmBattle", true, WholeGameKeys()},
         // The same against the hard computer, whose fleets in mind go too.
-        ResetCase{"AfterAWholeHardBattle", false, EveryCellFired(), LevelHard}),
+        ResetCase{"AfterAWholeHardBattle", false, WholeGameKeys(), LevelHard}),
     ByName());
 
 }  // namespace

@@ -225,18 +225,23 @@ inline std::vector<std::string> KeysToPlace(const std::vector<ShipAt>& ships) {
 
 // The keys of a whole game: a random fleet, then every cell of the
 // computer's grid in turn, row by row, and a few passes without a key.
-inline void ScriptWholeGame() {
-  Headless.keys.push_back(KeyStrEnd);
+inline std::vector<ScriptEntry> WholeGameKeys() {
+  std::vector<ScriptEntry> keys{KeyStrEnd};
   for (int i = 0; i < 4; ++i) {
-    Headless.keys.push_back(KeyStrUp);
-    Headless.keys.push_back(KeyStrLeft);
+    keys.push_back(KeyStrUp);
+    keys.push_back(KeyStrLeft);
   }
   for (int y = 1; y <= 10; ++y) {
     for (int x = 1; x <= 10; ++x) {
-      Headless.keys.push_back(KeyStrSpace);
-      if (x < 10) Headless.keys.push_back(y % 2 == 1 ? KeyStrRight : KeyStrLeft);
+      keys.push_back(KeyStrSpace);
+      if (x < 10) keys.push_back(y % 2 == 1 ? KeyStrRight : KeyStrLeft);
     }
-    Headless.keys.push_back(KeyStrDown);
+    keys.push_back(KeyStrDown);
   }
-  for (int i = 0; i < 5; ++i) Headless.keys.push_back("");
+  keys.insert(keys.end(), 5, ScriptEntry(""));
+  return keys;
+}
+inline void ScriptWholeGame() {
+  const std::vector<ScriptEntry> keys = WholeGameKeys();
+  Headless.keys.insert(Headless.keys.end(), keys.begin(), keys.end());
 }
