@@ -51,6 +51,7 @@ class RowPagesCase : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(RowPagesCase, ShowsEverySentenceInTurn) {
   const RowCase& c = GetParam();
+  SCOPED_TRACE(c.name);  // the cases are named by number only
   RowPages row;
   QueueSentences(row, c.sentences);
   std::int64_t now = 1000;
