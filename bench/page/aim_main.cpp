@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   ResetHeadless(1);
   Headless.logEvents = false;
   double total = 0, worst = 0;
-  long shots = 0, shotsInGames = 0;
+  long shots = 0;
   for (int g = 0; g < games; ++g) {
     Headless.generator.seed(static_cast<std::uint64_t>(g) + 1);
     Headless.keys.assign(1, KeyStrEnd);
@@ -34,9 +34,8 @@ int main(int argc, char** argv) {
       ++shots;
       DrawGrids();
     }
-    shotsInGames = shots;
   }
-  std::printf("page_shot_time: games=%d shots=%ld mean_ms=%.3f worst_ms=%.3f\n", games, shotsInGames,
+  std::printf("page_shot_time: games=%d shots=%ld mean_ms=%.3f worst_ms=%.3f\n", games, shots,
               total / static_cast<double>(std::max(shots, 1L)), worst);
   return 0;
 }

@@ -3,7 +3,6 @@
 // to find faults planted in what it hears.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -419,7 +418,7 @@ TEST(EscapeWaitOf, ReadsEscDelayAsCursesDoes) {
 // other programs of the terminal. The game waits a minute at most; ncurses
 // 6.5 (Debian 13) waits 30 seconds at most, and 6.4 (Debian 12) longer.
 TEST(EscapeWaitOf, AgreesWithTheLinkedCurses) {
-  const char* const saved = std::getenv("ESCDELAY");
+  const char* const saved = getenv("ESCDELAY");
   const std::string before = saved != nullptr ? saved : "";
   for (const auto& c : EscDelays) {
     ASSERT_EQ(setenv("ESCDELAY", c.escDelay, 1), 0);

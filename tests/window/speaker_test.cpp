@@ -3,7 +3,9 @@
 // falling back to it at every edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "frontends/window/speaker.h"
 
