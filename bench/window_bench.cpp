@@ -59,6 +59,21 @@ void PollWithoutChange(benchmark::State& state) {
 }
 BENCHMARK(PollWithoutChange)->Unit(benchmark::kMicrosecond);
 
+// Waits for the audio thread, failing the benchmark if it has not done its
+// part within a few seconds: a device that stops taking samples would
+// otherwise hold up the bench for ever.
+template <typename Done>
+bool SpinUntil(benchmark::State& state, const char* what, Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      state.SkipWithError(what);
+      return false;
+    }
+  }
+  return true;
+}
+
 // A miss of the player's: the poll before it, then its flash shown (a poll
 // shows it, as the wait does first), then the first step of its wait, which
 // starts its cue. Timed from the flash shown until the audio thread has
@@ -76,8 +91,7 @@ void ShotToFirstSound(benchmark::State& state) {
     if (!open) {
       // Off, as F2 turns it: the device closes once what played has faded.
       ToggleSound();
-      while (SoundWaiting() > 0) {
-      }
+      if (!SpinUntil(state, "the sound did not fade out", [] { return SoundWaiting() == 0; })) break;
       PollKey();
       ToggleSound();
     }
@@ -87,14 +101,16 @@ void ShotToFirstSound(benchmark::State& state) {
     const auto flashShown = std::chrono::steady_clock::now();
     SoundAt(FlashUnits);
     const std::uint32_t queued = SoundWaiting();
-    while (SoundWaiting() == queued && queued > 0) {
+    if (queued == 0) {
+      state.SkipWithError("the cue queued nothing: no audio device");
+      break;
     }
+    if (!SpinUntil(state, "the audio thread took no samples", [&] { return SoundWaiting() != queued; })) break;
     const auto taken = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(taken - flashShown).count());
     SetBackground(Blue);
     // The rest of the cue plays out while the game would wait.
-    while (SoundWaiting() > 0) {
-    }
+    if (!SpinUntil(state, "the cue did not play out", [] { return SoundWaiting() == 0; })) break;
   }
   ToggleSound();
 }

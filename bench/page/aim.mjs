@@ -15,6 +15,10 @@ if (!folder) {
   console.error('usage: node aim.mjs FOLDER [GAMES]');
   process.exit(2);
 }
+// A thousand games took twelve minutes on a loaded machine; five seconds a
+// game is far more, yet ends a run whose page never writes its figures.
+const limitMs = 5000 * Number(games);
+let timer;
 const server = await serve(folder);
 const browser = await launchChromium();
 try {
@@ -28,9 +32,14 @@ try {
     });
     page.on('pageerror', reject);
   });
-  await page.goto(`${server.url}aim.html?games=${games}`, { timeout: 0 });
-  console.log(`${await figures} cpu_slowed=4 browser="${browser.version()}"`);
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`no figures from the page within ${limitMs / 1000} s`)), limitMs);
+  });
+  // The figures may come, or the page fail, before the page has loaded.
+  await Promise.race([page.goto(`${server.url}aim.html?games=${games}`, { timeout: limitMs }), figures, late]);
+  console.log(`${await Promise.race([figures, late])} cpu_slowed=4 browser="${browser.version()}"`);
 } finally {
+  clearTimeout(timer);
   await browser.close();
   await server.close();
 }
