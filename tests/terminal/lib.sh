@@ -156,12 +156,13 @@ log_now() {
 }
 # log_screens [FROM [UNTIL]]: the game's pane after each chunk of the log from
 # FROM to UNTIL (seconds of the log's clock), the first as it stood at FROM:
-# "@SECONDS", then its rows as capture-pane -p -e -N writes them.
+# "@SECONDS", then its rows as capture-pane -p -e -N writes them. SCREENS_LOG
+# names another log of the same kind to read instead.
 log_screens() {
   local size
   size=$(tm display -p -t game '#{pane_width} #{pane_height}')
   # shellcheck disable=SC2086
-  "$PANE_LOG" screens "$WORK/log" $size "$@"
+  "$PANE_LOG" screens "${SCREENS_LOG:-$WORK/log}" $size "$@"
 }
 # log_past SECONDS: the log holds a chunk that came after that time (the
 # game's cursor blinks, so one always comes).

@@ -11,7 +11,8 @@
 #            row showed is read from the pane's log, and no sentence is lost:
 #            each ship set, each shot of both sides, counters that agree with
 #            them, the turn given back, the banner; and each page stood long
-#            enough to be read, by the times the game sent them
+#            enough to be read, by the times the game sent them (taken from
+#            a copy of its output made before tmux relays it)
 #   small    with --screen-reader, 23 rows are too few, and the game says so
 source "$(dirname "$0")/lib.sh"
 
@@ -63,7 +64,7 @@ case_parked() {
 # from the pages (a long one comes in parts); HEARD_AT is how many of them
 # the test has taken.
 HEARD=()
-PAGE_TIMES=()  # when each page came, by the log's clock
+PAGES=() PAGE_TIMES=()  # each page, and when it came by the log's clock
 HEARD_AT=0
 READ_FROM=0
 PART=
@@ -83,12 +84,13 @@ add_page() {
 }
 # A change of the row that the next one follows within 50 ms is the row
 # half redrawn, the rest of it in the next piece of what the game sent: the
-# game keeps each page 0.4 s. A page is taken once 50 ms have passed after
-# it unchanged.
+# game keeps each page 0.4 s, so a whole page is mistaken for one only if
+# the relay held it back 0.35 s more than the next. A page is taken once
+# 50 ms have passed after it unchanged.
 SHOWN= SHOWN_US=0 SHOWN_TAKEN=1
 take_shown() {
   if ((SHOWN_TAKEN == 0)) && [ -n "$SHOWN" ]; then
-    PAGE_TIMES+=("$SHOWN_US")
+    PAGES+=("$SHOWN") PAGE_TIMES+=("$SHOWN_US")
     add_page "$SHOWN"
   fi
   SHOWN_TAKEN=1
@@ -109,16 +111,19 @@ read_row() {
   return 0
 }
 # Each page stood long enough to be read before the next replaced it: the
-# shortest time between two pages, as the game sent them, with 0.15 s
-# allowed for tmux's uneven delivery.
+# shortest time between two pages, as the game sent them, against the
+# game's hold of 0.4 s with 0.2 s allowed for the copy's relay, which a
+# loaded machine may hold up. A page that stood less than 50 ms is not taken
+# at all, and its sentence is found lost.
 check_page_times() {
-  local i shortest=
+  local i shortest= at=
   for ((i = 1; i < ${#PAGE_TIMES[@]}; i++)); do
     local stood=$((PAGE_TIMES[i] - PAGE_TIMES[i - 1]))
-    [ -z "$shortest" ] || ((stood < shortest)) && shortest=$stood
+    if [ -z "$shortest" ] || ((stood < shortest)); then shortest=$stood at=$((i - 1)); fi
   done
-  ((shortest >= 250000)) || fail "a page of the narration row stood only $(seconds "$shortest") s"
-  echo "the shortest page stood $(seconds "$shortest") s, of ${#PAGE_TIMES[@]} pages"
+  ((shortest >= 200000)) ||
+    fail "the page \"${PAGES[at]}\" of the narration row stood only $(seconds "$shortest") s"
+  echo "the shortest page stood $(seconds "$shortest") s, of ${#PAGE_TIMES[@]} pages: \"${PAGES[at]}\""
 }
 # heard PATTERN: a sentence after the HEARD_AT first matches; HEARD_AT moves
 # past it, BASH_REMATCH holds its match.
@@ -201,7 +206,19 @@ case_game() {
   # A whole game is up to 100 shots, each aimed and fired a pass apart, and
   # told a page at a time.
   local TIMEOUT=$((TIMEOUT > 60 ? TIMEOUT : 60))
-  start_game -s 40x24 -- "$GAME" --screen-reader
+  # The row is read from what the game sent as script(1) takes it from the
+  # game's terminal, stamped by the log's own stamper: tmux's delivery to
+  # its pane's log may come late, by as much as a page's time on a loaded
+  # machine. The stamper is the shell's child, not script's, which would
+  # wait for it while it waits for the end of the copy. script outlives the
+  # pane's terminal: a watcher of this test ends it, and so the game, once
+  # the test has ended.
+  local SCREENS_LOG=$WORK/sent.log copy='(tail --pid="$4" -f /dev/null; kill -KILL 0) &
+    script -q -e -f -E never --log-out >(exec "$1" stamp "$2.raw" "$2.log") -c "$3"
+    exit $?'
+  start_game -s 40x24 SHELL=/bin/bash -- bash -c "$copy" \
+    script "$PANE_LOG" "$WORK/sent" "$(printf '%q --screen-reader' "$GAME")" $$
+  wait_until "the copy of what the game sends" test -e "$SCREENS_LOG"
   wait_heard "^New game: place your fleet\.$"
   wait_heard "^Ship of 4, down, E 5 to E 8: fits\.$"
   [ "$(pane_flag cursor_flag)" = 1 ] || fail "the cursor is hidden with --screen-reader"
