@@ -10,7 +10,9 @@ build=$1 source=$2 version=$3
 window=""
 has_window_game "$build" && window=window
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-install.XXXXXX")
+# Under the directory the test runs in, the build tree for ctest: a run
+# killed at its time limit, which runs no trap, leaves nothing elsewhere.
+work=$(mktemp -d "$PWD/install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # ROOT holds the install, with the files under ROOT/SUBDIR; PREFIX is where

@@ -10,7 +10,9 @@ unset MAN_KEEP_FORMATTING
 warnings=$(groff -ww -z -man "$page" 2>&1) || fail "groff failed on $page: $warnings"
 [ -z "$warnings" ] || fail "groff warns about $page:"$'\n'"$warnings"
 
-errors=$(mktemp)
+# Under the directory the test runs in, the build tree for ctest: a run
+# killed at its time limit, which runs no trap, leaves nothing elsewhere.
+errors=$(mktemp "$PWD/manpage.XXXXXX")
 trap 'rm -f "$errors"' EXIT
 text=$(man --warnings -l "$page" 2>"$errors") || fail "man -l failed: $(cat "$errors")"
 [ ! -s "$errors" ] || fail "man -l warns about $page:"$'\n'"$(cat "$errors")"

@@ -13,7 +13,9 @@ set -euo pipefail
 source=$1 version=$2
 arch=$(dpkg --print-architecture)
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-package.XXXXXX")
+# Under the directory the test runs in, the build tree for ctest: a run
+# killed at its time limit, which runs no trap, leaves nothing elsewhere.
+work=$(mktemp -d "$PWD/package.XXXXXX")
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
 
