@@ -25,9 +25,13 @@ constexpr std::int16_t ShipLengths[ShipsInFleet] = {4, 3, 3, 2, 2, 2, 1, 1, 1, 1
 // a fleet that the shot left standing, for a copy of one in place of a fleet
 // it proved wrong, and for all of them together at most.
 constexpr int KeptFleets = 1000;
-constexpr int StepsPerShot = 2;
-constexpr int CopySteps = 16;
-constexpr int StepsAtMost = 10000;
+constexpr int StepsPerShot = 4;
+constexpr int CopySteps = 32;
+constexpr int StepsAtMost = 20000;
+// The fleets that stood keep their steps within the shot's, and a fleet's
+// steps fit its byte.
+static_assert(StepsPerShot * KeptFleets <= StepsAtMost && CopySteps <= 255 &&
+              StepsAtMost / KeptFleets <= 255);
 
 // A ship's place: its first cell's bit number, with DownPlace added when it
 // runs down from there rather than across.
