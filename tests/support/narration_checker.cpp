@@ -12,6 +12,7 @@
 #include "screen/drawing.h"
 #include "screen/narration.h"
 #include "screen/pointer_actions.h"
+#include "ship_groups.h"
 
 namespace {
 
@@ -74,6 +75,22 @@ bool Take(std::string_view& text, std::string_view prefix) {
   return true;
 }
 
+// A ship's place as the narration names it, "E 5" for a ship of one, else
+// "across, E 5 to H 5" or "down, E 5 to E 8", its last cell where its
+// length puts it.
+bool TakeShipSpan(std::string_view& text, int length, int& x, int& y, bool& across) {
+  across = false;
+  if (length > 1) {
+    across = Take(text, "across, ");
+    if (!across && !Take(text, "down, ")) return false;
+  }
+  if (!TakeCell(text, x, y)) return false;
+  if (length == 1) return true;
+  int lx = 0, ly = 0;
+  return Take(text, " to ") && TakeCell(text, lx, ly) && lx == (across ? x + length - 1 : x) &&
+         ly == (across ? y : y + length - 1);
+}
+
 // A grid as seen: glyphs, the shade replaced by what the cell showed before.
 struct Picture {
   std::uint8_t cell[10][10];
@@ -86,27 +103,11 @@ bool ShipGlyph(std::uint8_t g) { return g == BlockGlyph || g == 'X'; }
 // The ships a picture shows: groups of ship and hit cells joined by a side
 // or a corner, each as its cells.
 std::vector<std::vector<std::pair<int, int>>> Ships(const Picture& p) {
-  bool seen[11][11] = {};
-  std::vector<std::vector<std::pair<int, int>>> ships;
-  for (int y = 1; y <= 10; ++y)
-    for (int x = 1; x <= 10; ++x) {
-      if (seen[y][x] || !ShipGlyph(p.at(x, y))) continue;
-      std::vector<std::pair<int, int>> ship{{x, y}};
-      seen[y][x] = true;
-      for (std::size_t i = 0; i < ship.size(); ++i)
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int cx = ship[i].first + dx, cy = ship[i].second + dy;
-            if (cx < 1 || cx > 10 || cy < 1 || cy > 10 || seen[cy][cx] || !ShipGlyph(p.at(cx, cy)))
-              continue;
-            seen[cy][cx] = true;
-            ship.emplace_back(cx, cy);
-          }
-      std::sort(ship.begin(), ship.end(), [](auto a, auto b) {
-        return a.second != b.second ? a.second < b.second : a.first < b.first;
-      });
-      ships.push_back(ship);
-    }
+  auto ships = ShipGroups([&p](int x, int y) { return ShipGlyph(p.at(x, y)); });
+  for (auto& ship : ships)
+    std::sort(ship.begin(), ship.end(), [](auto a, auto b) {
+      return a.second != b.second ? a.second < b.second : a.first < b.first;
+    });
   return ships;
 }
 
@@ -342,17 +343,7 @@ bool Checker::Sentence(const ScreenModel& s, std::string_view text, int cursorX,
     }
     // The ship being placed: exactly the shaded cells, white where it fits.
     bool across = false;
-    if (!Take(rest, ", ")) return false;
-    if (n > 1) {
-      across = Take(rest, "across, ");
-      if (!across && !Take(rest, "down, ")) return false;
-    }
-    if (!TakeCell(rest, x, y)) return false;
-    if (n > 1) {
-      int lx = 0, ly = 0;
-      if (!Take(rest, " to ") || !TakeCell(rest, lx, ly)) return false;
-      if (lx != (across ? x + n - 1 : x) || ly != (across ? y : y + n - 1)) return false;
-    }
+    if (!Take(rest, ", ") || !TakeShipSpan(rest, n, x, y, across)) return false;
     const bool fits = rest == ": fits.";
     if (!fits && rest != ": does not fit.") return false;
     if (stage_ != Shown::Placement) return false;
@@ -538,17 +529,9 @@ bool Checker::Fleet(std::string_view text, int grid) {
 // "4, down, J 7 to J 10: 2 of 4 hit." after "Your ship of ".
 bool Checker::YourShip(std::string_view rest) {
   int length = 0, x = 0, y = 0;
-  if (!TakeNumber(rest, length) || !Take(rest, ", ")) return false;
   bool across = false;
-  if (length > 1) {
-    across = Take(rest, "across, ");
-    if (!across && !Take(rest, "down, ")) return false;
-  }
-  if (!TakeCell(rest, x, y)) return false;
-  if (length > 1) {
-    int lx = 0, ly = 0;
-    if (!Take(rest, " to ") || !TakeCell(rest, lx, ly)) return false;
-  }
+  if (!TakeNumber(rest, length) || !Take(rest, ", ") || !TakeShipSpan(rest, length, x, y, across))
+    return false;
   const auto cells = ShipCells(x, y, length, across);
   const auto ships = Ships(seen_[0]);
   if (std::find(ships.begin(), ships.end(), cells) == ships.end()) return false;

@@ -16,6 +16,7 @@
 #include "frontends/headless/headless_console.h"
 #include "game/new_game.h"
 #include "screen/console.h"
+#include "ship_groups.h"
 
 // Every record as at program start, and a blank headless console.
 inline void ResetAll(std::uint64_t seed = 1) {
@@ -162,38 +163,25 @@ std::string Picture(const Grid<Cell>& grid) {
 // of 2, four of 1) and none touches another, else what is wrong.
 template <typename Cell>
 std::string FleetFault(const Grid<Cell>& grid, std::int16_t code = Ship) {
-  bool seen[10][10] = {};
   int ofLength[5] = {};
-  for (int r0 = 0; r0 < 10; ++r0)
-    for (int c0 = 0; c0 < 10; ++c0) {
-      if (seen[r0][c0] || grid.cells[r0][c0] != Cell(code)) continue;
-      std::vector<std::pair<int, int>> ship{{r0, c0}};
-      seen[r0][c0] = true;
-      for (std::size_t i = 0; i < ship.size(); ++i)
-        for (int dr = -1; dr <= 1; ++dr)
-          for (int dc = -1; dc <= 1; ++dc) {
-            const int r = ship[i].first + dr, c = ship[i].second + dc;
-            if (r < 0 || r > 9 || c < 0 || c > 9 || seen[r][c] ||
-                grid.cells[r][c] != Cell(code))
-              continue;
-            seen[r][c] = true;
-            ship.emplace_back(r, c);
-          }
-      int minR = 9, maxR = 0, minC = 9, maxC = 0;
-      for (auto [r, c] : ship) {
-        minR = std::min(minR, r);
-        maxR = std::max(maxR, r);
-        minC = std::min(minC, c);
-        maxC = std::max(maxC, c);
-      }
-      const int size = static_cast<int>(ship.size());
-      const bool straight = (minR == maxR && maxC - minC + 1 == size) ||
-                            (minC == maxC && maxR - minR + 1 == size);
-      if (!straight || size > 4)
-        return "ships touch or bend at row " + std::to_string(r0 + 1) +
-               ", column " + std::to_string(c0 + 1) + Picture(grid);
-      ++ofLength[size];
+  for (const auto& ship : ShipGroups([&grid, code](int x, int y) {
+         return grid.cells[y - 1][x - 1] == Cell(code);
+       })) {
+    int minX = 10, maxX = 1, minY = 10, maxY = 1;
+    for (auto [x, y] : ship) {
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
     }
+    const int size = static_cast<int>(ship.size());
+    const bool straight = (minY == maxY && maxX - minX + 1 == size) ||
+                          (minX == maxX && maxY - minY + 1 == size);
+    if (!straight || size > 4)
+      return "ships touch or bend at row " + std::to_string(ship.front().second) +
+             ", column " + std::to_string(ship.front().first) + Picture(grid);
+    ++ofLength[size];
+  }
   if (ofLength[4] != 1 || ofLength[3] != 2 || ofLength[2] != 3 ||
       ofLength[1] != 4)
     return "ships of 1, 2, 3, 4: " + std::to_string(ofLength[1]) + ", " +
