@@ -12,10 +12,10 @@ namespace {
 
 // The cues. The player's shots sound an octave above the computer's; a miss
 // falls, a hit trills high and low with the flash's light red and yellow,
-// step for step; a cell already shot is one dull knock; the end of a game
-// climbs for a win and sinks for a loss. Each is as long as what it goes
-// with: a shot's flash, a blink of the placement or of the cursor, the
-// first pass of the game over.
+// step for step; the player's shot at a cell already shot is one dull knock;
+// the end of a game climbs for a win and sinks for a loss. Each is as long
+// as what it goes with: a shot's flash, a blink of the placement or of the
+// cursor, the first pass of the game over.
 constexpr Tone ShipFitsTones[] = {{784, 1}};
 constexpr Tone ShipBlockedTones[] = {{147, 2}};
 constexpr Tone ShipSetTones[] = {{523, 1}, {784, 2}};
@@ -25,7 +25,6 @@ constexpr Tone PlayerHitTones[] = {{1047, 3}, {784, 3}, {1047, 3}, {784, 3}, {10
 constexpr Tone PlayerAgainTones[] = {{110, 1}, {0, 2}};
 constexpr Tone ComputerMissTones[] = {{294, 1}, {196, 2}};
 constexpr Tone ComputerHitTones[] = {{523, 3}, {392, 3}, {523, 3}, {392, 3}, {523, 3}, {392, 6}};
-constexpr Tone ComputerAgainTones[] = {{98, 1}, {0, 2}};
 constexpr Tone WonTones[] = {{523, 2}, {659, 2}, {784, 2}, {1047, 4}};
 constexpr Tone LostTones[] = {{392, 2}, {311, 2}, {262, 2}, {196, 4}};
 constexpr Tone NewGameTones[] = {{392, 2}, {523, 3}};
@@ -33,7 +32,7 @@ constexpr Tone NewGameTones[] = {{392, 2}, {523, 3}};
 constexpr std::string_view CueNames[CueCount] = {
     "None",        "ShipFits",     "ShipBlocked",   "ShipSet", "RandomFleet",
     "PlayerMiss",  "PlayerHit",    "PlayerAgain",   "ComputerMiss",
-    "ComputerHit", "ComputerAgain", "Won",          "Lost",    "NewGame"};
+    "ComputerHit", "Won",          "Lost",          "NewGame"};
 
 // What the screen shows the game to be doing, by its legend and banner.
 enum Stage : std::uint8_t { Unknown, Placement, Battle, Won, Lost };
@@ -58,7 +57,10 @@ bool Fighting(std::uint8_t stage) { return stage == Battle || stage == Won || st
 
 // What a shot found, by the colour the game gave it at its first wait: the
 // screen's flash, or in calm mode the frame of the grid shot at (or the
-// colour held back for it).
+// colour held back for it). The computer fires at a cell already shot only
+// once its last hit has sunk the fleet, when the battle loop asks for one
+// more shot: that shot flashes nothing and draws no mark, so the screen
+// shows no shot, and none is heard.
 Cue ShotHeard(const Hearing& hearing, bool byPlayer) {
   std::int16_t colour = hearing.screen.background;
   std::int16_t hit = LightRed;
@@ -71,7 +73,7 @@ Cue ShotHeard(const Hearing& hearing, bool byPlayer) {
   }
   if (colour == LightBlue) return byPlayer ? Cue::PlayerMiss : Cue::ComputerMiss;
   if (colour == hit) return byPlayer ? Cue::PlayerHit : Cue::ComputerHit;
-  return byPlayer ? Cue::PlayerAgain : Cue::ComputerAgain;
+  return byPlayer ? Cue::PlayerAgain : Cue::None;
 }
 
 Cue HearPlacement(Listener& listener, const Hearing& hearing) {
@@ -103,7 +105,6 @@ std::span<const Tone> CueTones(Cue cue) {
     case Cue::PlayerAgain: return PlayerAgainTones;
     case Cue::ComputerMiss: return ComputerMissTones;
     case Cue::ComputerHit: return ComputerHitTones;
-    case Cue::ComputerAgain: return ComputerAgainTones;
     case Cue::Won: return WonTones;
     case Cue::Lost: return LostTones;
     case Cue::NewGame: return NewGameTones;

@@ -26,7 +26,6 @@ enum class Cue : std::uint8_t {
   PlayerAgain,  // the player fired at a cell already shot
   ComputerMiss,
   ComputerHit,
-  ComputerAgain,
   Won,
   Lost,
   NewGame,  // a game replaces another

@@ -23,7 +23,7 @@ std::vector<Cue> EveryCue() {
   return cues;
 }
 
-bool IsShot(Cue cue) { return cue >= Cue::PlayerMiss && cue <= Cue::ComputerAgain; }
+bool IsShot(Cue cue) { return cue >= Cue::PlayerMiss && cue <= Cue::ComputerHit; }
 
 TEST(SoundTable, EveryCueIsShortAudibleAndOfItsMomentsLength) {
   for (const Cue cue : EveryCue()) {
@@ -104,7 +104,9 @@ struct Ears {
 };
 
 // One shot at a cell holding `code`, by the player or (after a miss of the
-// player's) by the computer, on a battle's screen.
+// player's) by the computer, on a battle's screen. The computer's shot at a
+// cell already shot (the one it fires after sinking the fleet) shows
+// nothing, and is not heard.
 struct ShotCase {
   const char* name;
   bool byPlayer;
@@ -141,6 +143,10 @@ TEST_P(ShotHeard, OnceAtItsFirstStepAndAsLongAsItsFlash) {
     FireAtPlayer(3, 3);
   }
   CalmMode = false;
+  if (c.cue == Cue::None) {
+    EXPECT_TRUE(ears.heard.empty()) << ::testing::PrintToString(ears.heard);
+    return;
+  }
   ASSERT_EQ(ears.heard.size(), 1u) << ::testing::PrintToString(ears.heard);
   EXPECT_EQ(ears.heard[0].cue, c.cue) << CueName(ears.heard[0].cue);
   EXPECT_EQ(ears.heard[0].at, shotStart) << "the cue begins with the flash";
@@ -154,13 +160,13 @@ const ShotCase ShotCases[] = {
     {"PlayerAgainOnHit", true, Hit, false, Cue::PlayerAgain},
     {"ComputerMiss", false, Empty, false, Cue::ComputerMiss},
     {"ComputerHit", false, Ship, false, Cue::ComputerHit},
-    {"ComputerAgain", false, Miss, false, Cue::ComputerAgain},
+    {"ComputerAgainUnheard", false, Miss, false, Cue::None},
     {"CalmPlayerMiss", true, Empty, true, Cue::PlayerMiss},
     {"CalmPlayerHit", true, Ship, true, Cue::PlayerHit},
     {"CalmPlayerAgain", true, Hit, true, Cue::PlayerAgain},
     {"CalmComputerMiss", false, Empty, true, Cue::ComputerMiss},
     {"CalmComputerHit", false, Ship, true, Cue::ComputerHit},
-    {"CalmComputerAgain", false, Miss, true, Cue::ComputerAgain},
+    {"CalmComputerAgainUnheard", false, Hit, true, Cue::None},
 };
 INSTANTIATE_TEST_SUITE_P(Table, ShotHeard, ::testing::ValuesIn(ShotCases),
                          [](const auto& shot) { return std::string(shot.param.name); });

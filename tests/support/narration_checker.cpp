@@ -625,7 +625,8 @@ Fire FireOf(const ScriptEntry& entry) {
   return fire;
 }
 
-void PlayRun(std::uint64_t seed, int games, CheckerFigures& figures, const Tamper& tamper) {
+void PlayRun(std::uint64_t seed, int games, CheckerFigures& figures, const Tamper& tamper,
+             const Onlooker& onlooker) {
   EraseRecords();
   ResetHeadless(seed);
   Headless.logEvents = false;
@@ -634,14 +635,19 @@ void PlayRun(std::uint64_t seed, int games, CheckerFigures& figures, const Tampe
   Checker checker(figures);
   int ended = 0, passes = 0, afterEnd = 0;
   bool over = false, byHand = false;
-  const auto look = [&] {
+  long waited = 0;
+  const auto look = [&](std::int16_t units) {
     std::vector<std::string> said = NarrateNow(narration);
     if (tamper) tamper(said);
     checker.Moment(Screen, said, CursorCol, CursorRow);
+    if (onlooker.moment) onlooker.moment(said, units);
   };
-  Headless.onWait = look;
+  Headless.onWait = [&] {
+    look(static_cast<std::int16_t>(Headless.unitsWaited - waited));
+    waited = Headless.unitsWaited;
+  };
   Headless.onPoll = [&] {
-    look();
+    look(0);
     checker.Poll(CursorCol, CursorRow);
     if (GameState != 0 && EscActs && !over) {
       over = true;
@@ -663,6 +669,7 @@ void PlayRun(std::uint64_t seed, int games, CheckerFigures& figures, const Tampe
     checker.Input(entry.pointer.action == PointerAction::None ? KeyCodeOf(entry.key) : KeyNone,
                   FireOf(entry));
     NoteInput(narration, KeyCodeOf(entry.key), entry.pointer);
+    if (onlooker.input) onlooker.input(entry);
     Headless.keys.push_back(std::move(entry));
   };
   try {
@@ -678,9 +685,9 @@ void PlayRun(std::uint64_t seed, int games, CheckerFigures& figures, const Tampe
 }  // namespace
 
 CheckerFigures PlayCheckedGames(std::uint64_t seed, int runs, int gamesPerRun,
-                                const Tamper& tamper) {
+                                const Tamper& tamper, const Onlooker& onlooker) {
   CheckerFigures figures;
   for (int run = 0; run < runs; ++run)
-    PlayRun(seed + static_cast<std::uint64_t>(run), gamesPerRun, figures, tamper);
+    PlayRun(seed + static_cast<std::uint64_t>(run), gamesPerRun, figures, tamper, onlooker);
   return figures;
 }

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/headless_console.h"
+
 struct CheckerFigures {
   long games = 0;       // games played to their banner or left by End
   long moments = 0;     // waits and polls looked at
@@ -36,7 +38,15 @@ struct CheckerFigures {
 // that plants a fault and sees the checker find it.
 using Tamper = std::function<void(std::vector<std::string>&)>;
 
+// Another listener at the same moments as the narration, as a console has
+// one: each moment with the sentences told there and the units of the wait
+// that begins (0 at a poll), and each input just before the game takes it.
+struct Onlooker {
+  std::function<void(const std::vector<std::string>& said, std::int16_t units)> moment;
+  std::function<void(const ScriptEntry& input)> input;
+};
+
 // `runs` runs of the game from seed `seed` on, each of up to `gamesPerRun`
 // games.
 CheckerFigures PlayCheckedGames(std::uint64_t seed, int runs, int gamesPerRun,
-                                const Tamper& tamper = nullptr);
+                                const Tamper& tamper = nullptr, const Onlooker& onlooker = {});
