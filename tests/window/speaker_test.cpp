@@ -1,10 +1,13 @@
 // The window's speaker: each cue's tones as samples, as long as the table
 // says, never louder than the speaker's level, and rising from silence and
-// falling back to it at every edge.
+// falling back to it at every edge; F2 fading out what the device holds,
+// however often it is pressed before the device takes any.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "frontends/window/speaker.h"
@@ -74,5 +77,86 @@ TEST(Speaker, FadesOutFromWhereItStands) {
   }
   EXPECT_EQ(SpeakerFadeOut(samples, 5000, Rate)[0], samples[5000] * (RampSamples - 1) / RampSamples);
 }
+
+// An audio device as SDL's queue is to the window: it takes what waits one
+// buffer at a time, the window's 512 samples.
+struct Device {
+  static constexpr std::size_t Buffer = 512;
+  std::deque<std::int16_t> waiting;
+  std::vector<std::int16_t> played;
+  void Take() {
+    const std::size_t n = std::min(Buffer, waiting.size());
+    played.insert(played.end(), waiting.begin(), waiting.begin() + static_cast<long>(n));
+    waiting.erase(waiting.begin(), waiting.begin() + static_cast<long>(n));
+  }
+};
+
+// Steps, one a character: 'c' a hit's cue queued (when the sound is on, as
+// the window plays one), 'b' the device takes a buffer, 'p' it plays out
+// all it holds, 'f' F2. Then the device plays out what it holds.
+struct ToggleCase {
+  const char* name;
+  const char* steps;
+};
+void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.steps; }
+
+const ToggleCase ToggleCases[] = {
+    {"OffMidTone", "cbbbf"},
+    {"OffOnOffWithinABuffer", "cbbbfff"},
+    {"OffOnOffOnOffWithinABuffer", "cbbbfffff"},
+    {"OffOnACueOffWithinABuffer", "cbbbffcf"},
+    {"OffOnOffABufferApart", "cbbbffbf"},
+    {"OffOnceAllHasPlayed", "cpf"},
+    {"OffOnOffOnceAllHasPlayed", "cpfff"},
+};
+
+class SpeakerToggle : public ::testing::TestWithParam<ToggleCase> {};
+
+TEST_P(SpeakerToggle, WhatPlaysEndsInAFadeFromWhereItStood) {
+  const std::vector<std::int16_t> cue = SpeakerSamples(CueTones(Cue::PlayerHit), Rate, UnitMicroseconds);
+  SpeakerQueue speaker{true, {}};
+  Device device;
+  std::size_t offAt = 0;
+  bool off = false;
+  for (const char* step = GetParam().steps; *step != '\0'; ++step) {
+    if (*step == 'c' && speaker.on) {
+      QueueOnSpeaker(speaker, cue, device.waiting.size());
+      device.waiting.insert(device.waiting.end(), cue.begin(), cue.end());
+    } else if (*step == 'b') {
+      device.Take();
+    } else if (*step == 'p') {
+      while (!device.waiting.empty()) device.Take();
+    } else if (*step == 'f') {
+      const auto faded = ToggleSpeaker(speaker, device.waiting.size(), Rate);
+      ASSERT_EQ(faded.has_value(), !speaker.on);
+      if (!faded) continue;
+      if (!off) offAt = device.played.size();
+      off = true;
+      device.waiting.assign(faded->begin(), faded->end());
+    }
+  }
+  ASSERT_TRUE(off);
+  EXPECT_FALSE(speaker.on);
+  while (!device.waiting.empty()) device.Take();
+  const std::vector<std::int16_t>& played = device.played;
+  ASSERT_GE(played.size(), offAt);
+  EXPECT_TRUE(std::equal(played.begin(), played.begin() + static_cast<long>(offAt), cue.begin()))
+      << "the cue as it was until F2";
+  // From there the wave goes on as it was, softer, down to silence over
+  // one ramp at most: no step from the tone's level to nothing.
+  EXPECT_LE(played.size(), offAt + RampSamples);
+  ASSERT_LE(played.size(), cue.size());
+  for (std::size_t i = offAt; i < played.size(); ++i) {
+    ASSERT_LE(std::abs(int{played[i]}), std::abs(int{cue[i]})) << i;
+    ASSERT_TRUE(played[i] == 0 || (played[i] > 0) == (cue[i] > 0)) << i;
+  }
+  for (int i = 0; i < std::min<int>(RampSamples, static_cast<int>(played.size())); ++i)
+    ASSERT_LE(std::abs(int{played[played.size() - 1 - static_cast<std::size_t>(i)]}),
+              SpeakerLevel * i / RampSamples)
+        << i << " samples before the end of " << played.size() << ", F2 at " << offAt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpeakerToggle, ::testing::ValuesIn(ToggleCases),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

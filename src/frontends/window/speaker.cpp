@@ -36,3 +36,18 @@ std::vector<std::int16_t> SpeakerFadeOut(std::span<const std::int16_t> samples, 
                                          static_cast<long long>(ramp));
   return faded;
 }
+
+void QueueOnSpeaker(SpeakerQueue& queue, std::span<const std::int16_t> samples,
+                    std::size_t waiting) {
+  if (waiting == 0) queue.queued.clear();
+  queue.queued.insert(queue.queued.end(), samples.begin(), samples.end());
+}
+
+std::optional<std::vector<std::int16_t>> ToggleSpeaker(SpeakerQueue& queue, std::size_t waiting,
+                                                       int rate) {
+  queue.on = !queue.on;
+  if (queue.on) return std::nullopt;
+  const std::size_t from = queue.queued.size() - std::min(waiting, queue.queued.size());
+  queue.queued = SpeakerFadeOut(queue.queued, from, rate);
+  return queue.queued;
+}

@@ -1,8 +1,11 @@
-// The machine's speaker for the window: a cue's tones as 16-bit samples.
-// Pure: the tones and the rate in, the samples out.
+// The machine's speaker for the window: a cue's tones as 16-bit samples,
+// and what is queued on the audio device. Pure: the tones, the rate and how
+// far the device has got in, the samples out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,3 +29,24 @@ std::vector<std::int16_t> SpeakerSamples(std::span<const Tone> tones, int rate,
 // so that what played until `from` falls to silence without a click.
 std::vector<std::int16_t> SpeakerFadeOut(std::span<const std::int16_t> samples, std::size_t from,
                                          int rate);
+
+// The sound switched on or off, and what was queued on the audio device
+// since its queue was last empty: where F2 finds the sound to fade out.
+// `waiting` below is what the device holds and has not taken yet, in
+// samples: how far it has got, read as it stands.
+struct SpeakerQueue {
+  bool on;
+  std::vector<std::int16_t> queued;
+};
+
+// `samples` queued on the device behind the `waiting` samples.
+void QueueOnSpeaker(SpeakerQueue& queue, std::span<const std::int16_t> samples,
+                    std::size_t waiting);
+
+// F2. Turned on: nothing to change on the device. Turned off: the samples
+// that take the place of the `waiting` ones, a fade from where the device
+// stands (none when nothing waits). The fade is then what the device holds,
+// so that F2 off again before the device has taken it fades it further
+// instead of dropping it.
+std::optional<std::vector<std::int16_t>> ToggleSpeaker(SpeakerQueue& queue, std::size_t waiting,
+                                                       int rate);

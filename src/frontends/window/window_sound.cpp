@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,10 @@ constexpr Uint16 BufferSamples = 512;
 constexpr auto Hold = std::chrono::seconds(3);
 
 struct SoundState {
-  bool on;
   bool failed;  // no sound to be had: said once, never tried again
   bool started; // SDL's audio subsystem
   SDL_AudioDeviceID device;  // 0 while closed
-  // What was queued since the queue was last empty: where F2 finds the
-  // sound to fade out.
-  std::vector<std::int16_t> queued;
+  SpeakerQueue speaker;      // on or off, and what the device was given
   Clock::time_point quietAt;  // when what was queued has played
   Listener listener;
 };
@@ -123,39 +121,23 @@ void Play(Cue cue) {
   // is at most a device's buffer: the new one follows it, never cut off.
   const Clock::time_point now = Clock::now();
   const Clock::time_point from = std::max(now, Sound.quietAt);
-  if (SDL_GetQueuedAudioSize(Sound.device) == 0) Sound.queued.clear();
-  Sound.queued.insert(Sound.queued.end(), samples.begin(), samples.end());
+  QueueOnSpeaker(Sound.speaker, samples, SDL_GetQueuedAudioSize(Sound.device) / 2);
   SDL_QueueAudio(Sound.device, samples.data(), static_cast<Uint32>(samples.size() * 2));
   SDL_PauseAudioDevice(Sound.device, 0);
   Sound.quietAt = from + std::chrono::microseconds(samples.size() * 1000000 / Rate);
-}
-
-// Turned off in the middle of a cue: what the device has not taken yet is
-// replaced by a fade from where it stands, which the device plays out
-// before the device is paused and closed.
-void FadeOut() {
-  if (Sound.device == 0) return;
-  SDL_LockAudioDevice(Sound.device);
-  const std::size_t left = SDL_GetQueuedAudioSize(Sound.device) / 2;
-  SDL_ClearQueuedAudio(Sound.device);
-  const std::size_t from = Sound.queued.size() - std::min(left, Sound.queued.size());
-  const std::vector<std::int16_t> faded = SpeakerFadeOut(Sound.queued, from, Rate);
-  SDL_QueueAudio(Sound.device, faded.data(), static_cast<Uint32>(faded.size() * 2));
-  SDL_UnlockAudioDevice(Sound.device);
-  Sound.queued.clear();
 }
 
 }  // namespace
 
 void StartSound(bool on) {
   Sound = {};
-  Sound.on = on;
+  Sound.speaker.on = on;
   Sound.listener = StartListening();
 }
 
 void SoundAt(std::int16_t units) {
   const Cue cue = HearNow(Sound.listener, units);
-  if (cue != Cue::None && Sound.on) {
+  if (cue != Cue::None && Sound.speaker.on) {
     Play(cue);
     return;
   }
@@ -163,7 +145,7 @@ void SoundAt(std::int16_t units) {
   // Played out: paused until the next cue, closed once the hold is over, or
   // at once when the sound is off.
   SDL_PauseAudioDevice(Sound.device, 1);
-  if (!Sound.on || Clock::now() >= Sound.quietAt + Hold) CloseDevice();
+  if (!Sound.speaker.on || Clock::now() >= Sound.quietAt + Hold) CloseDevice();
 }
 
 void NoteInputForSound(std::int16_t key, PointerEvent pointer) {
@@ -174,7 +156,21 @@ std::uint32_t SoundWaiting() {
   return Sound.device != 0 ? SDL_GetQueuedAudioSize(Sound.device) : 0;
 }
 
+// Turned off in the middle of a cue: what the device has not taken yet is
+// replaced by a fade from where it stands, which the device plays out
+// before it is paused and closed. Locked, so that the device takes nothing
+// between the count of what waits and its replacement.
 void ToggleSound() {
-  Sound.on = !Sound.on;
-  if (!Sound.on) FadeOut();
+  if (Sound.device == 0) {
+    ToggleSpeaker(Sound.speaker, 0, Rate);
+    return;
+  }
+  SDL_LockAudioDevice(Sound.device);
+  const std::optional<std::vector<std::int16_t>> faded =
+      ToggleSpeaker(Sound.speaker, SDL_GetQueuedAudioSize(Sound.device) / 2, Rate);
+  if (faded) {
+    SDL_ClearQueuedAudio(Sound.device);
+    SDL_QueueAudio(Sound.device, faded->data(), static_cast<Uint32>(faded->size() * 2));
+  }
+  SDL_UnlockAudioDevice(Sound.device);
 }
