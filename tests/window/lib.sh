@@ -34,6 +34,7 @@ done
 # leaks, not the system libraries' (the file LEAK_SUPPRESSIONS names, else
 # system_leaks.supp here). The sanitizers split their options at blanks,
 # colons and commas: the path goes in quotes, which they take whole.
+# shellcheck disable=SC2089,SC2090
 suppress_system_leaks() {
   local file=${LEAK_SUPPRESSIONS:-$WINDOW_HERE/system_leaks.supp} quote='"'
   [[ $file == *'"'* ]] && quote="'"
