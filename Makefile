@@ -178,7 +178,7 @@ fresh:
 install: deps-game
 	cmake --preset game
 	cmake --build --preset game -j $(JOBS)
-	cmake --install build/game --prefix $(PREFIX) --strip
+	cmake --install build/game --prefix "$(PREFIX)" --strip
 
 # The checks Debian runs on the package, as root, each in a clean chroot of
 # PACKAGE_RELEASE under build/maintainer: the source package built by

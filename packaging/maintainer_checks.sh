@@ -168,9 +168,13 @@ build_previous() {
 }
 log "the previous build: ${previous:0:12}"
 DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" step previous build_previous
+# An apt source line splits at blanks: the archive's path goes into its URI
+# percent-encoded.
 run_piuparts() {
+  local uri=${PREV//%/%25}
+  uri=${uri// /%20}
   piuparts --existing-chroot="$BASE" --distribution="$release" --mirror="$MIRROR main" \
-    --bindmount="$PREV" --extra-repo="deb [trusted=yes] file://$PREV ./" \
+    --bindmount="$PREV" --extra-repo="deb [trusted=yes] file://$uri ./" \
     "$changes"
 }
 step piuparts run_piuparts

@@ -16,7 +16,7 @@ fail() {
 trap 'tm kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
 
 tm new-session -d -s game -x 80 -y 25 \
-  "env LANG=C.UTF-8 TERM=xterm-256color '$GAME'; tail --pid=$$ -f /dev/null"
+  "$(printf 'env LANG=C.UTF-8 TERM=xterm-256color %q; tail --pid=%d -f /dev/null' "$GAME" $$)"
 wait_for "[ E N D ]"
 keys End
 wait_for "[ E S C ]"

@@ -2,7 +2,8 @@
 # README's commands on a clean machine: a minimal Debian RELEASE (bookworm or
 # trixie) made by debootstrap in a chroot, with only sudo added and a user
 # allowed to use it. That user installs what README says a minimal Debian
-# lacks, gets a clone of this checkout's commit, runs `make play` in a
+# lacks, gets a clone of this checkout's commit (in ~/My Games, a folder
+# whose name holds a blank, as players' often do), runs `make play` in a
 # terminal (tmux) until the game's first screen shows, ends it, and runs
 # `make test`. Each step's time is printed; the logs stay in the work folder
 # named at the start. The chroot is removed at the end unless FRESH_KEEP=1,
@@ -28,7 +29,7 @@ WORK=$SOURCE/build/fresh/$release
 ROOT=$WORK/root
 USER_NAME=player
 HOME_DIR=/home/$USER_NAME
-CLONE=$HOME_DIR/torvenhald
+CLONE="$HOME_DIR/My Games/torvenhald"
 SOCKET=$WORK/tmux.socket
 PLAY_TIMEOUT=${FRESH_PLAY_TIMEOUT:-1800}
 TEST_TIMEOUT=${FRESH_TEST_TIMEOUT:-10800}
@@ -150,7 +151,7 @@ step prerequisites as_user $prerequisites -y
 
 git clone -q --no-local "$SOURCE" "$ROOT$CLONE"
 git -C "$ROOT$CLONE" checkout -q --detach "$COMMIT"
-as_root chown -R "$USER_NAME:$USER_NAME" "$CLONE"
+as_root chown -R "$USER_NAME:$USER_NAME" "$(dirname "$CLONE")"
 
 # make play in a terminal of 40 columns, where the legends read as plain
 # text: the host's tmux, its pane a login of the player's in the chroot.
@@ -169,9 +170,9 @@ wait_screen() {
 log "make play..."
 start=$SECONDS
 printf -v play_command '%q ' chroot "$ROOT" runuser -u "$USER_NAME" -- env -i "${user_env[@]}" \
-  bash -c "cd $CLONE && make play"
+  bash -c 'cd "$1" && make play' play "$CLONE"
 tmux -S "$SOCKET" -f /dev/null new-session -d -s play -x 40 -y 25 \
-  "$play_command; echo \$? >'$WORK/play.status'; tail --pid=$$ -f /dev/null"
+  "$play_command; echo \$? >$(printf %q "$WORK/play.status"); tail --pid=$$ -f /dev/null"
 wait_screen "[ARROWS] - Move cursor" "$PLAY_TIMEOUT"
 log "make play: the first screen after $((SECONDS - start)) s"
 tmux -S "$SOCKET" send-keys -t play End
@@ -186,6 +187,6 @@ done
 tmux -S "$SOCKET" kill-server
 log "make play: ended on Esc, $((SECONDS - start)) s in all"
 
-step make-test as_user timeout --kill-after=60 "$TEST_TIMEOUT" bash -c "cd $CLONE && make test"
+step make-test as_user timeout --kill-after=60 "$TEST_TIMEOUT" bash -c 'cd "$1" && make test' test "$CLONE"
 [ -z "$(in_root "$ROOT")" ] || fail "make test left processes in the chroot: $(in_root "$ROOT")"
 log "passed"

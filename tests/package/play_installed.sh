@@ -34,7 +34,7 @@ play_terminal() {
   tm new-session -d -s keep \
     "$(printf 'tail --pid=%d -f /dev/null; tmux -S %q kill-server' $$ "$SOCKET")"
   tm new-session -d -s game -x 40 -y 25 \
-    "env LANG=C.UTF-8 /usr/games/torvenhald; echo \$? >'$work/status'; tail --pid=$$ -f /dev/null"
+    "$(printf 'env LANG=C.UTF-8 /usr/games/torvenhald; echo $? >%q; tail --pid=%d -f /dev/null' "$work/status" $$)"
   wait_for "[ARROWS] - Move cursor"
   # Esc does nothing while the fleet is placed: End takes a random one.
   keys End

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The whole suite on a machine that is busy and small: `make test` of fresh
-# clones of this checkout's commit, in folders under a long path,
+# clones of this checkout's commit, in folders under a long path with blanks,
 #   busy   two clones at once, while a busy loop runs on every core
 #   small  one clone on two cores (taskset -c 0,1)
 # each case RUNS times (default 1). Prints each run's result and time, and
@@ -17,9 +17,10 @@ CASES=("$@")
 [ ${#CASES[@]} -eq 0 ] && CASES=(busy small)
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [RUNS] [busy|small...]" >&2; exit 2; }
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvenhald-stress.XXXXXX") || exit 2
-# A path far longer than a checkout's usual one, so that nothing may hang on
-# where the sources are.
-DEEP="$WORK/a-checkout-in-a-folder-whose-name-runs-long/and-another-one-below-it-just-as-long/and-a-third"
+# A path far longer than a checkout's usual one, its names with blanks as
+# players' folders often have, so that nothing may hang on where the sources
+# are.
+DEEP="$WORK/a checkout in a folder whose name runs long/and another one below it just as long/My Games"
 echo "stress: commit ${COMMIT:0:12}, $(nproc) cores, work in $WORK"
 # Clones that install their package at once would fight over dpkg's lock.
 unset CI TORVENHALD_TEST_INSTALL

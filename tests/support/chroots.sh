@@ -26,8 +26,22 @@ in_root() {
   return 0
 }
 
-# mounts_under ROOT: ROOT and every mount point below it that is mounted.
-mounts_under() { awk -v root="$1" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo; }
+# mounts_under ROOT: ROOT and every mount point below it that is mounted, a
+# line each. mountinfo writes a blank, a tab, a newline and a backslash in a
+# mount point as \ and three octal digits: undone before comparing.
+mounts_under() {
+  awk -v root="$1" '
+    function unescaped(s,   out, i) {
+      out = ""
+      while ((i = index(s, "\\")) > 0 && substr(s, i + 1, 3) ~ /^[0-7][0-7][0-7]$/) {
+        out = out substr(s, 1, i - 1) sprintf("%c", 64 * substr(s, i + 1, 1) + 8 * substr(s, i + 2, 1) + substr(s, i + 3, 1))
+        s = substr(s, i + 4)
+      }
+      return out s
+    }
+    { point = unescaped($5) }
+    point == root || index(point, root "/") == 1 { print point }' /proc/self/mountinfo
+}
 
 # empty_root ROOT: ends every process in ROOT, asking first and then killing,
 # and unmounts everything below it, deepest first. Fails, saying what is
@@ -43,7 +57,7 @@ empty_root() {
   done
   pids=$(in_root "$root")
   [ -z "$pids" ] || { echo "processes still in $root: $pids" >&2; status=1; }
-  mounts_under "$root" | sort -r | while read -r point; do
+  mounts_under "$root" | sort -r | while IFS= read -r point; do
     umount "$point" 2>/dev/null || umount -l "$point" || true
   done
   [ -z "$(mounts_under "$root")" ] || { echo "still mounted under $root: $(mounts_under "$root")" >&2; status=1; }

@@ -60,7 +60,7 @@ start_game() {
     fail "tmux did not start"
   # Everything written to the pane, byte for byte, into output; and into
   # the log with the time each piece came.
-  tm pipe-pane -o -t game "exec '$PANE_LOG' stamp '$WORK/output' '$WORK/log'"
+  tm pipe-pane -o -t game "$(printf 'exec %q stamp %q %q' "$PANE_LOG" "$WORK/output" "$WORK/log")"
   touch "$WORK/go"
 }
 

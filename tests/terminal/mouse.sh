@@ -108,7 +108,7 @@ case_no_mouse() {
 case_suspend() {
   start_game -- bash --norc --noprofile -i
   wait_until "the shell's prompt" has_text 'bash'
-  keys -l "PS1='shell> '; exec 2>&1; $GAME"
+  keys -l "PS1='shell> '; exec 2>&1; $(printf %q "$GAME")"
   keys Enter
   wait_placement
   wait_until "mouse reporting" reporting

@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib.sh"
 # and with those redirections, gives up with one line on stderr saying WHY.
 refused() {
   local why=$1 setup=$2 redirections=$3
-  start_game -- bash -c "$setup exec \"\$0\" $redirections 2>'$WORK/stderr'" "$GAME"
+  start_game -- bash -c "$setup exec \"\$0\" $redirections 2>$(printf %q "$WORK/stderr")" "$GAME"
   wait_until "the game to give up" ended
   local status
   status=$(cat "$WORK/status")
@@ -26,7 +26,7 @@ refused() {
 
 case_refused() {
   refused "standard input is not a terminal" "" "</dev/null"
-  refused "standard output is not a terminal" "" ">'$WORK/stdout'"
+  refused "standard output is not a terminal" "" ">$(printf %q "$WORK/stdout")"
   refused "TERM is not set" "unset TERM;" ""
   refused "TERM is not set" "TERM=;" ""
   refused "unknown terminal type 'no-such-terminal'" "TERM=no-such-terminal;" ""

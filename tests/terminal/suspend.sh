@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 
 start_game -- bash --norc --noprofile -i
 wait_until "the shell's prompt" has_text 'bash'
-keys -l "PS1='shell> '; exec 2>&1; $GAME"
+keys -l "PS1='shell> '; exec 2>&1; $(printf %q "$GAME")"
 keys Enter
 wait_placement
 # The first ship two cells to the right: the preview on column 7.

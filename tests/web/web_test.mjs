@@ -129,6 +129,24 @@ async function matchesBoard(session, which) {
   }).catch(error => fail(`${difference.count} pixels differ, first at ${difference.first}\n${error.message}`));
 }
 
+// After the viewport changes, the page lays the picture out again on its
+// resize event, which a busy machine may deliver late: waits (a minute at
+// most) for the screen to stand where the area's new size puts it, as large
+// as fits at a whole scale and centred, or at scale 1 from the top left when
+// nothing fits. The checks that follow judge what it then shows.
+async function waitForLayout(page) {
+  await page.waitForFunction(([w, h]) => {
+    const ratio = window.devicePixelRatio;
+    const area = document.getElementById('area').getBoundingClientRect();
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    const k = Math.max(1, Math.min(Math.floor((area.width * ratio) / w), Math.floor((area.height * ratio) / h)));
+    const near = (a, b) => Math.abs(a - b) < 1 / 16;
+    return near(screen.width * ratio, k * w) && near(screen.height * ratio, k * h) &&
+           near((screen.x - area.x) * ratio, Math.max(0, Math.round((area.width * ratio - k * w) / 2))) &&
+           near((screen.y - area.y) * ratio, Math.max(0, Math.round((area.height * ratio - k * h) / 2)));
+  }, [Width, 1.2 * Height], { timeout: 60000 }).catch(() => {});
+}
+
 // The screen as the page shows it, in device pixels of the area as the page
 // measures it (its box, times the device pixel ratio, which is under 2
 // here): whole screen pixels k wide and 1.2 k tall, as large as fits, on
@@ -338,17 +356,12 @@ const Cases = {
       await checkShownScreen(session);
       for (const size of [{ width: 700, height: 560 }, { width: 2000, height: 1100 }]) {
         await page.setViewportSize(size);
+        await waitForLayout(page);
         await checkShownScreen(session);
       }
       // Too small for the picture: at scale 1 from the top left, cut off.
       await page.setViewportSize({ width: 300, height: 200 });
-      // The page lays the picture out again on its resize event, which a busy
-      // machine may deliver late: wait for it, then check.
-      await page.waitForFunction(([w, h]) => {
-        const s = document.getElementById('screen').getBoundingClientRect();
-        const a = document.getElementById('area').getBoundingClientRect();
-        return s.x === a.x && s.y === a.y && s.width === w && s.height === h;
-      }, [Width, 1.2 * Height], { timeout: 60000 }).catch(() => {});
+      await waitForLayout(page);
       const box = await page.locator('#screen').boundingBox();
       const area = await page.locator('#area').boundingBox();
       if (box.x !== area.x || box.y !== area.y || box.width !== Width || box.height !== 1.2 * Height)

@@ -4,6 +4,7 @@
 # and screenshots of the window checked by torvenhald-window-check against
 # the renderer's picture of the same moment in a headless game.
 source "$(dirname "${BASH_SOURCE[0]}")/../terminal/lib.sh"
+WINDOW_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 CHECK=${2:?usage: $0 path/to/torvenhald-sdl path/to/torvenhald-window-check}
 XVFB_PID=
 WID=
@@ -29,11 +30,32 @@ for tool in Xvfb xdotool xwd convert; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (packages xvfb, xdotool, x11-apps, imagemagick)"
 done
 
+# suppress_system_leaks: the sanitize build's leak check kept to the game's
+# leaks, not the system libraries' (the file LEAK_SUPPRESSIONS names, else
+# system_leaks.supp here). The sanitizers split their options at blanks,
+# colons and commas: the path goes in quotes, which they take whole.
+# shellcheck disable=SC2089,SC2090
+suppress_system_leaks() {
+  local file=${LEAK_SUPPRESSIONS:-$WINDOW_HERE/system_leaks.supp} quote='"'
+  [[ $file == *'"'* ]] && quote="'"
+  [[ $file == *"$quote"* ]] && fail "the sanitizers' options cannot name $file: it holds both quotes"
+  LSAN_OPTIONS="suppressions=$quote$file$quote:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  export LSAN_OPTIONS
+}
+
 # start_display [XVFB-OPTIONS...]: a display of its own, on the first free
 # number, which Xvfb finds itself. It must not reset when its last client
 # goes (a check's connection, say): a game connecting during the reset would
 # find no display. The game starts only once the display takes connections.
+# The check says "unreachable" while the display starts: a check that says
+# nothing did not start at all (a sanitizer refusing its options, say), and
+# no wait for the display mends that.
 display_ready() { [ "$(wc -l <"$WORK/display")" -ge 1 ]; }
+display_answered() {
+  "$CHECK" connect >"$WORK/connect" 2>"$WORK/connect.err"
+  CONNECT_STATUS=$?
+  [ "$(cat "$WORK/connect")" != unreachable ]
+}
 start_display() {
   : >"$WORK/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$WORK/display" \
@@ -41,7 +63,9 @@ start_display() {
   XVFB_PID=$!
   wait_until "the virtual display" display_ready
   export DISPLAY=":$(head -1 "$WORK/display")"
-  wait_until "the virtual display to take a connection" "$CHECK" connect
+  wait_until "the virtual display to take a connection" display_answered
+  [ "$(cat "$WORK/connect")" = connected ] ||
+    fail "torvenhald-window-check did not start (status $CONNECT_STATUS): $(cat "$WORK/connect.err")"
 }
 
 found_window() {
@@ -50,7 +74,9 @@ found_window() {
 }
 
 # start_window_game [ARGS...]: the game in the background; its pid in
-# game.pid, its exit status in status once it ends.
+# game.pid, its exit status in status once it ends. A game that ends before
+# its window shows fails the test there, with what it wrote.
+window_or_end() { found_window || ended; }
 start_window_game() {
   rm -f "$WORK/status" "$WORK/game.pid"
   (
@@ -60,7 +86,8 @@ start_window_game() {
     echo $? >"$WORK/status.tmp"
     mv "$WORK/status.tmp" "$WORK/status"
   ) &
-  wait_until "the game's window" found_window
+  wait_until "the game's window" window_or_end
+  found_window || fail "the game ended with status $(cat "$WORK/status") before its window showed"
   xdotool windowfocus --sync "$WID" 2>/dev/null
 }
 game_pid() { cat "$WORK/game.pid"; }

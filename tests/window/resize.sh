@@ -16,9 +16,7 @@ CASE=${3:?usage: $0 game check shm|own}
 SIZES=(319x240 320x239 319x239 321x239 320x240 319x1000 1000x239 639x480 640x479
   640x480 1x1 1x720 720x1 2x2 100x100 321x241 960x720)
 
-# The sanitize build's leak check is for the game, not the system's libraries.
-LSAN_OPTIONS="suppressions=$(dirname "$0")/system_leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export LSAN_OPTIONS
+suppress_system_leaks
 
 case $CASE in
   shm) start_display ;;

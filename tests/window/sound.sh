@@ -16,9 +16,7 @@
 source "$(dirname "$0")/lib.sh"
 CASE=${3:?usage: $0 game check shots|mute|toggle|cut|whole|no-driver}
 
-# The sanitize build's leak check is for the game, not the system's libraries.
-LSAN_OPTIONS="suppressions=$(dirname "$0")/system_leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export LSAN_OPTIONS
+suppress_system_leaks
 
 start_display
 

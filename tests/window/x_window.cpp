@@ -96,9 +96,13 @@ int WaitPicture(int milliseconds) {
 
 int Connect() {
   Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return 1;
+  if (display == nullptr) {
+    std::printf("unreachable\n");
+    return 1;
+  }
   XSync(display, False);
   XCloseDisplay(display);
+  std::printf("connected\n");
   return 0;
 }
 

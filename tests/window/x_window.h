@@ -18,8 +18,9 @@ int WaitFlash(unsigned long window, int milliseconds);
 // microseconds of the real-time clock; 1 when nothing came within the time.
 int WaitPicture(int milliseconds);
 
-// Opens a connection to the display and makes one round trip: 0 when the
-// server answered, 1 when it cannot be reached (yet).
+// Opens a connection to the display and makes one round trip: prints
+// "connected" and returns 0 when the server answered, prints "unreachable"
+// and returns 1 when it cannot be reached (yet).
 int Connect();
 
 // Pings the game's window as a window manager does (_NET_WM_PING), over and
