@@ -165,6 +165,27 @@ TEST(LocalPlayer, ASideGoneLosesUntilTheResultIsKnown) {
   EXPECT_TRUE(late.host.TakeSends().empty());
 }
 
+// Once our verdict is given, the result stands: whatever comes next, even
+// a message that would otherwise end the match, is read as nothing more.
+TEST(LocalPlayer, NothingAfterTheVerdictChangesTheResult) {
+  const std::string after[] = {"garbage", std::string(MaxPayloadBytes + 1, 'a'), "shot 1 1",
+                               "resign", "hello 1 000102030405060708090a0b0c0d0e0f"};
+  for (const std::string& payload : after) {
+    Duel d(GameFleet(1), GameFleet(2), 1);
+    d.filter = [](const std::string& p) {
+      return p.starts_with("verdict") ? std::vector<std::string>{} : std::vector{p};
+    };
+    d.Play();
+    ASSERT_EQ(d.host.phase(), Phase::Judged);
+    d.host.Receive(payload);
+    d.Collect();
+    EXPECT_EQ(EventsOf<MatchOver>(d.hostEvents).size(), 1u) << payload.substr(0, 20);
+    EXPECT_EQ(d.HostResult()->ending, Ending::FleetSunk);
+    EXPECT_TRUE(d.host.TakeSends().empty());
+    EXPECT_EQ(d.host.phase(), Phase::Over);
+  }
+}
+
 // A verdict before its time is the other side ending the match: its loss,
 // with what it claimed.
 TEST(LocalPlayer, AVerdictBeforeItsTimeEndsTheMatch) {
