@@ -151,6 +151,23 @@ TEST(LocalPlayer, ASideGoneLosesUntilTheResultIsKnown) {
             (MatchOver{Side::Host, Ending::Forfeit, std::nullopt, std::nullopt, {}}));
   EXPECT_TRUE(d.host.TakeSends().empty());
 
+  // The guest wins the battle but then falls silent, its fleet unopened: it
+  // loses.
+  Duel closed(GameFleet(1), GameFleet(2), 1);
+  closed.hostOrder = ShipsLast(closed.guestFleet);
+  closed.guestOrder = ShipsFirst(closed.hostFleet);
+  closed.filter = [](const std::string& payload) {
+    const bool atTheEnd = payload.starts_with("open") || payload.starts_with("verdict");
+    return atTheEnd ? std::vector<std::string>{} : std::vector{payload};
+  };
+  closed.Play();
+  ASSERT_EQ(closed.host.phase(), Phase::Opening);
+  EXPECT_EQ(EventsOf<BattleOver>(closed.hostEvents), std::vector<BattleOver>{{Side::Guest}});
+  closed.host.PeerGone();
+  closed.Collect();
+  EXPECT_EQ(closed.HostResult(),
+            (MatchOver{Side::Host, Ending::Forfeit, std::nullopt, std::nullopt, {}}));
+
   Duel late(GameFleet(1), GameFleet(2), 1);
   late.filter = [](const std::string& payload) {
     return payload.starts_with("verdict") ? std::vector<std::string>{} : std::vector{payload};
