@@ -373,6 +373,10 @@ void TellStage(Narration& narration, const Moment& moment, Stage stage,
     }
     said.push_back("Battle: fire at the computer's grid.");
     TellCursor(narration, moment, said);
+    // Through the placement the records keep the last game's cursor: the
+    // battle's cursor is told here, not again as a move.
+    narration.cursorCol = moment.cursorCol;
+    narration.cursorRow = moment.cursorRow;
     Answered(narration);
   }
 }

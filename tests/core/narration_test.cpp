@@ -217,6 +217,13 @@ const std::vector<Case> Cases = {
                     "from E 1, 2 down from H 1, 2 across from A 10, 1 at E 5, 1 at G 5, 1 at E 8, "
                     "1 at G 8.",
                     "Battle: fire at the computer's grid.", "E 5, not shot."})}},
+    {"a new game tells the cursor once, at the centre, wherever the last game left it",
+     {Look(NoCursor(Cursor(Marked, 10, 10)), {}), Input(KeyEnd),
+      Look(NoCursor(Cursor(NineShips, 10, 10)), {"New game: place your fleet.", "Ship of 1, E 5: fits."}),
+      Input(KeySpace),
+      Look(Cursor(Battle, 5, 5),
+           {"Ship of 1 set.", "Battle: fire at the computer's grid.", "E 5, not shot."}),
+      Look(Battle, {}), Input(KeyNone), Look(Cursor(Battle, 5, 5), {})}},
     {"the tenth ship set begins the battle",
      {Look(NineShips, {"New game: place your fleet.", "Ship of 1, E 5: fits."}), Input(KeySpace),
       Look(Battle, {"Ship of 1 set.", "Battle: fire at the computer's grid.",
@@ -552,6 +559,19 @@ TEST(NarrationAfterTheGame, AShotAtARevealedShipIsToldOnceWithItsMark) {
         << game.said[i] << ": the mark is not drawn yet";
     EXPECT_EQ(TextOf(game.shown[i], 3, 26, 3), Number3(hitsBefore + 1)) << game.said[i];
   }
+}
+
+// A new game begun with the cursor away from the centre: its battle's
+// cursor is told once.
+TEST(NarrationOfANewGame, TellsTheCursorOnce) {
+  NarratedGame game(2, {KeyStrEnd});
+  game.AimAt(10, 10);
+  Headless.keys.push_back(KeyStrEnd);
+  std::vector<std::string> said = game.Pass(KeyStrEnd);
+  for (int i = 0; i < 3; ++i)
+    for (std::string& sentence : game.Pass("")) said.push_back(std::move(sentence));
+  ASSERT_EQ(std::count(said.begin(), said.end(), "Battle: fire at the computer's grid."), 1);
+  EXPECT_EQ(std::count(said.begin(), said.end(), "E 5, not shot."), 1);
 }
 
 // After a loss the pointer is judged with the cursor the game has: a tap
