@@ -388,9 +388,11 @@ TEST(NarrationText, WrapsAtBlanksAndCutsWhatIsLeft) {
   const std::vector<WrapCase> cases = {
       {"D 7, hit.", 40, 1, {"D 7, hit."}},
       {"", 40, 2, {}},
-      {"Ship of 3, across, C 5 to E 5: fits.", 20, 2, {"Ship of 3, across, C", "5 to E 5: fits."}},
+      {"Ship of 3, across, C 5 to E 5: fits.", 20, 2, {"Ship of 3, across,", "C 5 to E 5: fits."}},
       {"Ship of 3, across, C 5 to E 5: fits.", 20, 1, {"Ship of 3, across, C"}},
       {"Ship of 3, across, C 5 to E 5: fits.", 10, 2, {"Ship of 3,", "across, C "}},
+      {"Ship of 3, across, C 5 to E 5: fits.", 8, 3, {"Ship", "of 3,", "across, "}},
+      {"You fire at J 10: already shot.", 16, 2, {"You fire at", "J 10: already sh"}},
       {"Unbreakableword here", 5, 3, {"Unbre", "akabl", "eword"}},
       {"a b", 0, 2, {}},
   };
@@ -572,6 +574,51 @@ TEST(NarrationOfANewGame, TellsTheCursorOnce) {
     for (std::string& sentence : game.Pass("")) said.push_back(std::move(sentence));
   ASSERT_EQ(std::count(said.begin(), said.end(), "Battle: fire at the computer's grid."), 1);
   EXPECT_EQ(std::count(said.begin(), said.end(), "E 5, not shot."), 1);
+}
+
+// Every sentence of a game, looks again in each stage included, broken into
+// lines of 40 or 80 as the narration row breaks it: each line but the last
+// ends a part of the sentence, so that nothing is split inside a cell's
+// name, a verdict or a number.
+TEST(NarrationOnARow, EverySentenceOfAGameBreaksBetweenItsParts) {
+  const std::vector<ScriptEntry> looks = {std::string("r"), std::string("c"), std::string("f"),
+                                          std::string("s"), std::string("l")};
+  std::vector<ScriptEntry> placement = looks;
+  // A ship set, and the next one on it, which does not fit.
+  for (const std::string& key : {KeyStrRight, KeyStrRight, KeyStrSpace, KeyStrEnter, KeyStrSpace})
+    placement.emplace_back(key);
+  placement.insert(placement.end(), looks.begin(), looks.end());
+  placement.emplace_back(KeyStrEnd);
+  NarratedGame game(4, placement);
+  for (const ScriptEntry& look : looks) game.Pass(look);
+  game.LoseTheGame();
+  for (const ScriptEntry& look : looks) game.Pass(look);
+  int broken = 0;
+  for (const std::string& sentence : game.said)
+    for (const int width : {40, 80}) {
+      const std::vector<std::string> lines = WrapText(sentence, width, 10);
+      std::string joined;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(lines[i].size(), static_cast<std::size_t>(width)) << sentence;
+        if (i + 1 < lines.size()) {
+          EXPECT_NE(std::string(",:;.").find(lines[i].back()), std::string::npos)
+              << "\"" << lines[i] << "\" | \"" << lines[i + 1] << "\"";
+        }
+        joined += (i == 0 ? "" : " ") + lines[i];
+      }
+      EXPECT_EQ(joined, sentence);
+      broken += lines.size() > 1;
+    }
+  // Long ones of every stage were among them.
+  for (const char* kind : {": does not fit.", "Your fleet: 4 ", "The computer's shots: ",
+                           "Column ", "The computer's ships afloat: ", "Look again: "})
+    EXPECT_TRUE(std::any_of(game.said.begin(), game.said.end(),
+                            [&](const std::string& sentence) {
+                              return sentence.size() > 40 &&
+                                     sentence.find(kind) != std::string::npos;
+                            }))
+        << kind;
+  EXPECT_GT(broken, 20);
 }
 
 // After a loss the pointer is judged with the cursor the game has: a tap

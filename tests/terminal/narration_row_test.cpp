@@ -29,23 +29,86 @@ const std::vector<RowCase> RowCases = {
      40, 1,
      {"You fire at A 1: miss.", "Your turn.", "B 1, not shot.", "C 1, not shot."},
      {{"You fire at A 1: miss. Your turn."}, {"B 1, not shot. C 1, not shot."}}},
-    {"a sentence longer than the row in parts, its verdict last",
+    {"a sentence longer than the row in parts, its verdict whole and last",
      40, 1,
      {"Ship of 3, across, A 1 to C 1: does not fit."},
-     {{"Ship of 3, across, A 1 to C 1: does not"}, {"fit."}}},
+     {{"Ship of 3, across, A 1 to C 1:"}, {"does not fit."}}},
     {"two rows of 80 hold a whole moment",
      80, 2,
      {"Random fleet taken.", "Battle: fire at the computer's grid.", "E 5, not shot."},
      {{"Random fleet taken. Battle: fire at the computer's grid. E 5, not shot."}}},
-    {"wrapped onto the second row at a blank",
+    {"wrapped onto the second row between two sentences",
      40, 2,
      {"Hits scored: you 7, the computer 5.", "Your turn."},
-     {{"Hits scored: you 7, the computer 5. Your", "turn."}}},
+     {{"Hits scored: you 7, the computer 5.", "Your turn."}}},
+    {"two rows of 40: a long sentence broken between its parts on both",
+     40, 2,
+     {"Your fleet: 4 down from J 7, 3 across from A 1, 3 down from A 5, 2 across from E 1, "
+      "2 down from H 1, 2 across from A 10, 1 at E 5, 1 at G 5, 1 at E 8, 1 at G 8."},
+     {{"Your fleet: 4 down from J 7,", "3 across from A 1, 3 down from A 5,"},
+      {"2 across from E 1, 2 down from H 1,", "2 across from A 10, 1 at E 5, 1 at G 5,"},
+      {"1 at E 8, 1 at G 8."}}},
     {"a word longer than the row is cut where the row ends",
      5, 1,
      {"Unbreakable"},
      {{"Unbre"}, {"akabl"}, {"e"}}},
 };
+
+// Each kind of sentence the narration makes that is longer than a row of 40,
+// alone on the row: broken between its parts, never inside a cell's name, a
+// verdict or a number. The terminal's row is never narrower than 40; the
+// narrower rows show what is kept whole when even a part does not fit.
+struct BreakCase {
+  int width;
+  std::string sentence;
+  std::vector<std::string> parts;  // the pages, one line each
+};
+
+const std::vector<BreakCase> BreakCases = {
+    {40, "Ship of 4, across, G 10 to J 10: does not fit.",
+     {"Ship of 4, across, G 10 to J 10:", "does not fit."}},
+    {40, "Your fleet: 4 down from A 1, 3 across from C 3, 3 down from J 1, 2 across from A 7, "
+         "2 down from F 6, 2 across from H 9, 1 at E 1, 1 at H 4, 1 at D 10, 1 at J 7.",
+     {"Your fleet: 4 down from A 1,", "3 across from C 3, 3 down from J 1,",
+      "2 across from A 7, 2 down from F 6,", "2 across from H 9, 1 at E 1, 1 at H 4,",
+      "1 at D 10, 1 at J 7."}},
+    {40, "The computer's ships afloat: 4 down from J 7, 3 across from A 1, 1 at G 8.",
+     {"The computer's ships afloat:", "4 down from J 7, 3 across from A 1,", "1 at G 8."}},
+    {40, "Your ship of 4, across, C 2 to F 2: not hit.",
+     {"Your ship of 4, across, C 2 to F 2:", "not hit."}},
+    {40, "Your ship of 4, down, J 7 to J 10: 3 of 4 hit.",
+     {"Your ship of 4, down, J 7 to J 10:", "3 of 4 hit."}},
+    {40, "Your ship of 3, across, H 10 to J 10: sunk.",
+     {"Your ship of 3, across, H 10 to J 10:", "sunk."}},
+    {40, "The computer's shots: 9; hits 2, misses 7.",
+     {"The computer's shots: 9; hits 2,", "misses 7."}},
+    {40, "Row 10 of the computer's grid: hit A, B; miss C to E; ship J; not shot F to I.",
+     {"Row 10 of the computer's grid: hit A, B;", "miss C to E; ship J; not shot F to I."}},
+    {40, "Column D of the computer's grid: hit 5; miss 4; not shot 1 to 3, 6 to 10.",
+     {"Column D of the computer's grid: hit 5;", "miss 4; not shot 1 to 3, 6 to 10."}},
+    {40, "Row 5 of your grid: ship A, G; empty B to F, H to J.",
+     {"Row 5 of your grid: ship A, G;", "empty B to F, H to J."}},
+    {40, "Look again: r row, c column, f fleet, s summary, l legend.",
+     {"Look again: r row, c column, f fleet,", "s summary, l legend."}},
+    {40, "Hits scored: you 20, the computer 19.", {"Hits scored: you 20, the computer 19."}},
+    {20, "Ship of 3, across, A 1 to C 1: does not fit.",
+     {"Ship of 3, across,", "A 1 to C 1:", "does not fit."}},
+    {12, "The computer's shots: 42; hits 20, misses 22.",
+     {"The", "computer's", "shots: 42;", "hits 20,", "misses 22."}},
+};
+
+TEST(RowPages, BreaksASentenceBetweenItsParts) {
+  for (const BreakCase& c : BreakCases) {
+    RowPages row;
+    QueueSentences(row, {c.sentence});
+    std::vector<std::string> parts;
+    for (std::int64_t now = 0; TurnPage(row, c.width, 1, now); now += PageHoldMs) {
+      ASSERT_EQ(row.shown.size(), 1u) << c.sentence;
+      parts.push_back(row.shown[0]);
+    }
+    EXPECT_EQ(parts, c.parts) << c.sentence << " at " << c.width;
+  }
+}
 
 class RowPagesCase : public ::testing::TestWithParam<RowCase> {};
 

@@ -6,17 +6,15 @@
 
 namespace {
 
-// How much of `text` the lines take, wrapped at blanks: all of it when it
-// fits.
+// How much of `text` the lines take, each as WrapText breaks it: all of it
+// when it fits.
 std::size_t Fitting(std::string_view text, int width, int rows) {
   std::size_t at = 0;
   for (int line = 0; line < rows && at < text.size(); ++line) {
     while (at < text.size() && text[at] == ' ') ++at;
     const std::string_view rest = text.substr(at);
     if (rest.size() <= static_cast<std::size_t>(width)) return text.size();
-    std::size_t cut = rest.rfind(' ', static_cast<std::size_t>(width));
-    if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(width);
-    at += cut;
+    at += LineLength(rest, width);
   }
   return at;
 }

@@ -10,8 +10,8 @@
 // a screen reader that reads the row as it changes, or a braille display
 // that follows it, gets every sentence, in order, at any size. A page holds
 // as many whole sentences as fit (on both rows where there are two); a
-// sentence longer than the room is shown in parts, broken at blanks. Pure:
-// the time is an argument.
+// sentence longer than the room is shown in parts, broken between the parts
+// of the sentence as WrapText breaks it. Pure: the time is an argument.
 #pragma once
 
 #include <cstdint>
