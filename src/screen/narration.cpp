@@ -463,8 +463,11 @@ std::vector<std::string> Narrate(Narration& narration, const Moment& moment) {
     TellBattle(narration, moment, said);
   else
     TellOver(narration, moment, said);
+  narration.looked = 0;
   if (fresh && IsLook(narration.key)) {
+    const std::size_t told = said.size();
     TellLook(narration, moment, stage, said);
+    narration.looked = said.size() - told;
     Answered(narration);
   }
   narration.cursorCol = moment.cursorCol;

@@ -19,6 +19,7 @@
 // the cursor, the player's own fleet, a summary of both grids, the legend.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,6 +61,8 @@ struct Narration {
   bool shotsUntold;              // shots seen since the counters were told
   bool computerFired;            // the computer's shots seen since the player's turn was told
   std::string banner;            // the banner's words last told
+  std::size_t looked;            // of the sentences said last, how many at the end
+                                 // answer a key that looks again
 };
 
 // What a console sees at one moment.

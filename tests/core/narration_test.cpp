@@ -476,6 +476,7 @@ struct NarratedGame {
   Narration narration = StartNarration();
   std::vector<std::string> said;
   std::vector<ScreenModel> shown;
+  std::vector<bool> looked;  // each sentence counted as an answer to a key that looks again
 
   explicit NarratedGame(std::uint64_t seed, const std::vector<ScriptEntry>& placement) {
     ResetAll(seed);
@@ -489,9 +490,11 @@ struct NarratedGame {
     StartGame();
   }
   void Look() {
-    for (std::string& sentence : NarrateNow(narration)) {
-      said.push_back(std::move(sentence));
+    std::vector<std::string> told = NarrateNow(narration);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+      said.push_back(std::move(told[i]));
       shown.push_back(Screen);
+      looked.push_back(i + narration.looked >= told.size());
     }
   }
   // One pass of the battle loop, taking `entry`; the sentences it gave.
@@ -561,6 +564,30 @@ TEST(NarrationAfterTheGame, AShotAtARevealedShipIsToldOnceWithItsMark) {
         << game.said[i] << ": the mark is not drawn yet";
     EXPECT_EQ(TextOf(game.shown[i], 3, 26, 3), Number3(hitsBefore + 1)) << game.said[i];
   }
+}
+
+// The answers to the keys that look again are counted as such, and nothing
+// else is: the narration row lets only them give way to newer answers.
+TEST(NarrationLookingAgain, CountsItsAnswersAndNothingElse) {
+  NarratedGame game(2, {KeyStrEnd});
+  std::size_t looks = 0, shots = 0;
+  for (int y = 1; y <= 3; ++y)
+    for (const char* look : {"f", "s", "r"}) {
+      game.AimAt(y, y);
+      const std::size_t from = game.said.size();
+      game.Pass(std::string(look));
+      const std::size_t answered = game.said.size();
+      game.Pass(KeyStrSpace);
+      game.Pass("");
+      for (std::size_t i = from; i < game.said.size(); ++i) {
+        const bool answer = i < answered;
+        EXPECT_EQ(game.looked[i], answer) << game.said[i];
+        looks += answer;
+        shots += !answer;
+      }
+    }
+  EXPECT_GT(looks, 20u);
+  EXPECT_GT(shots, 9u);
 }
 
 // A new game begun with the cursor away from the centre: its battle's

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,7 +103,7 @@ const std::vector<BreakCase> BreakCases = {
 TEST(RowPages, BreaksASentenceBetweenItsParts) {
   for (const BreakCase& c : BreakCases) {
     RowPages row;
-    QueueSentences(row, {c.sentence});
+    QueueSentences(row, {c.sentence}, 0);
     std::vector<std::string> parts;
     for (std::int64_t now = 0; TurnPage(row, c.width, 1, now); now += PageHoldMs) {
       ASSERT_EQ(row.shown.size(), 1u) << c.sentence;
@@ -116,7 +119,7 @@ TEST_P(RowPagesCase, ShowsEverySentenceInTurn) {
   const RowCase& c = GetParam();
   SCOPED_TRACE(c.name);  // the cases are named by number only
   RowPages row;
-  QueueSentences(row, c.sentences);
+  QueueSentences(row, c.sentences, 0);
   std::int64_t now = 1000;
   std::vector<std::vector<std::string>> pages;
   while (TurnPage(row, c.width, c.rows, now)) {
@@ -136,23 +139,136 @@ INSTANTIATE_TEST_SUITE_P(Table, RowPagesCase, ::testing::ValuesIn(RowCases),
 TEST(RowPages, SentencesThatComeWhileAPageStandsWaitForIt) {
   RowPages row;
   EXPECT_EQ(NextPageMs(row), -1);
-  QueueSentences(row, {"You fire at A 1: miss."});
+  QueueSentences(row, {"You fire at A 1: miss."}, 0);
   // The first page shows at once.
   EXPECT_EQ(NextPageMs(row), 0);
   ASSERT_TRUE(TurnPage(row, 40, 1, 5000));
-  QueueSentences(row, {"The computer fires at B 3: hit."});
+  QueueSentences(row, {"The computer fires at B 3: hit."}, 0);
   EXPECT_FALSE(TurnPage(row, 40, 1, 5075));
   EXPECT_EQ(row.shown, std::vector<std::string>{"You fire at A 1: miss."});
-  QueueSentences(row, {"The computer fires at B 4: miss."});
+  QueueSentences(row, {"The computer fires at B 4: miss."}, 0);
   EXPECT_EQ(NextPageMs(row), 5000 + PageHoldMs);
   ASSERT_TRUE(TurnPage(row, 40, 1, 5000 + PageHoldMs));
   EXPECT_EQ(row.shown, std::vector<std::string>{"The computer fires at B 3: hit."});
   // A page that has stood long enough gives way at once to what comes.
   ASSERT_TRUE(TurnPage(row, 40, 1, 9000));
   EXPECT_EQ(row.shown, std::vector<std::string>{"The computer fires at B 4: miss."});
-  QueueSentences(row, {"Your turn."});
+  QueueSentences(row, {"Your turn."}, 0);
   EXPECT_TRUE(TurnPage(row, 40, 1, 9000 + PageHoldMs));
   EXPECT_EQ(row.shown, std::vector<std::string>{"Your turn."});
+}
+
+// What the game told at one moment, the last `looks` of it answering a key
+// that looks again.
+struct Told {
+  std::int64_t atMs;
+  std::vector<std::string> sentences;
+  std::size_t looks;
+};
+
+// The row as the terminal keeps it: each page turned as soon as it is due,
+// and what is told queued at its time; each page with the time it showed.
+struct TimedRow {
+  RowPages row;
+  std::int64_t now = 0;
+  std::vector<std::pair<std::int64_t, std::string>> pages;
+
+  void RunUntil(std::int64_t untilMs) {
+    for (std::int64_t due = NextPageMs(row); due >= 0 && std::max(due, now) <= untilMs;
+         due = NextPageMs(row)) {
+      now = std::max(due, now);
+      if (!TurnPage(row, 40, 1, now)) break;
+      pages.emplace_back(now, row.shown.empty() ? "" : row.shown[0]);
+    }
+  }
+  void Tell(const Told& told) {
+    RunUntil(told.atMs);
+    now = told.atMs;
+    QueueSentences(row, told.sentences, told.looks);
+    RunUntil(now);
+  }
+};
+
+struct TimedCase {
+  const char* name;
+  std::vector<Told> told;
+  std::vector<std::pair<std::int64_t, std::string>> pages;
+};
+
+const std::vector<TimedCase> TimedCases = {
+    {"a newer look's answer takes the place of what waits of the last",
+     {{0,
+       {"Your fleet: 10 ships, 0 sunk.", "Your ship of 4, down, J 7 to J 10: not hit.",
+        "Your ship of 3, across, A 1 to C 1: not hit."},
+       3},
+      {250,
+       {"Your shots: 2; hits 1, misses 1.", "The computer's shots: 2; hits 2, misses 0.",
+        "Hits scored: you 1, the computer 2."},
+       3}},
+     {{0, "Your fleet: 10 ships, 0 sunk."},
+      {400, "Your shots: 2; hits 1, misses 1."},
+      {800, "The computer's shots: 2; hits 2,"},
+      {1200, "misses 0."},
+      {1600, "Hits scored: you 1, the computer 2."}}},
+    {"a shot's sentences all wait their turn; a look's answer gives way to a move",
+     {{0, {"You fire at A 1: miss.", "The computer fires at B 3: hit."}, 0},
+      {75, {"The computer fires at B 4: miss."}, 0},
+      {150, {"Hits scored: you 0, the computer 1.", "Your turn."}, 0},
+      {300, {"Row 5 of the computer's grid: miss A; not shot B to J."}, 1},
+      {500, {"B 5, not shot."}, 0}},
+     {{0, "You fire at A 1: miss."},
+      {400, "The computer fires at B 3: hit."},
+      {800, "The computer fires at B 4: miss."},
+      {1200, "Hits scored: you 0, the computer 1."},
+      {1600, "Your turn. B 5, not shot."}}},
+    {"a look's answer shown in part: its rest gives way",
+     {{0,
+       {"Space: Fire.", "End: Restart game.",
+        "Look again: r row, c column, f fleet, s summary, l legend."},
+       3},
+      {500, {"Column E of the computer's grid: not shot 1 to 10."}, 1}},
+     {{0, "Space: Fire. End: Restart game."},
+      {400, "Look again: r row, c column, f fleet,"},
+      {800, "Column E of the computer's grid:"},
+      {1200, "not shot 1 to 10."}}},
+    {"what the game told before an answer stays, the answer goes",
+     {{0,
+       {"Hits scored: you 1, the computer 0.", "Your fleet: 10 ships, 0 sunk.",
+        "Your ship of 1, E 5: not hit."},
+       2},
+      {100, {"Row 5 of the computer's grid: hit E; not shot A to D, F to J."}, 1}},
+     {{0, "Hits scored: you 1, the computer 0."},
+      {400, "Row 5 of the computer's grid: hit E;"},
+      {800, "not shot A to D, F to J."}}},
+    {"a moment that tells nothing drops nothing",
+     {{0, {"Your fleet: 10 ships, 0 sunk.", "Your ship of 1, E 5: not hit."}, 2}, {100, {}, 0}},
+     {{0, "Your fleet: 10 ships, 0 sunk."}, {400, "Your ship of 1, E 5: not hit."}}},
+};
+
+TEST(RowPages, ANewAnswerTakesThePlaceOfTheLooksThatWait) {
+  for (const TimedCase& c : TimedCases) {
+    TimedRow row;
+    for (const Told& told : c.told) row.Tell(told);
+    row.RunUntil(1'000'000);
+    EXPECT_EQ(row.pages, c.pages) << c.name;
+  }
+}
+
+// Keys that look again typed far ahead of the game, each answered a pass
+// (250 ms) after the last: the shot fired after them is shown at the next
+// turn of the page, not after the backlog.
+TEST(RowPages, AShotAfterThreeHundredLooksIsShownAtTheNextPage) {
+  const std::vector<std::string> fleet = {
+      "Your fleet: 10 ships, 0 sunk.", "Your ship of 4, down, J 7 to J 10: not hit.",
+      "Your ship of 3, across, A 1 to C 1: not hit.", "Your ship of 3, down, A 5 to A 7: not hit."};
+  TimedRow row;
+  std::int64_t at = 0;
+  for (int key = 0; key < 300; ++key, at += 250) row.Tell({at, fleet, fleet.size()});
+  row.Tell({at, {"You fire at A 1: miss."}, 0});
+  row.RunUntil(at + PageHoldMs);
+  ASSERT_FALSE(row.pages.empty());
+  EXPECT_EQ(row.pages.back().second, "You fire at A 1: miss.");
+  EXPECT_TRUE(row.row.waiting.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "frontends/terminal/narration_row.h"
 
 #include <string_view>
+#include <vector>
 
 #include "screen/narration.h"
 
@@ -21,8 +22,11 @@ std::size_t Fitting(std::string_view text, int width, int rows) {
 
 }  // namespace
 
-void QueueSentences(RowPages& row, const std::vector<std::string>& sentences) {
-  row.waiting.insert(row.waiting.end(), sentences.begin(), sentences.end());
+void QueueSentences(RowPages& row, const std::vector<std::string>& sentences, std::size_t looks) {
+  if (sentences.empty()) return;
+  std::erase_if(row.waiting, [](const WaitingSentence& waiting) { return waiting.look; });
+  for (std::size_t i = 0; i < sentences.size(); ++i)
+    row.waiting.push_back({sentences[i], i + looks >= sentences.size()});
 }
 
 std::int64_t NextPageMs(const RowPages& row) {
@@ -33,7 +37,8 @@ std::int64_t NextPageMs(const RowPages& row) {
 bool TurnPage(RowPages& row, int width, int rows, std::int64_t nowMs) {
   if (row.waiting.empty() || width <= 0 || rows <= 0) return false;
   if (row.started && nowMs < row.shownMs + PageHoldMs) return false;
-  std::string page = row.waiting.front();
+  const WaitingSentence first = row.waiting.front();
+  std::string page = first.text;
   row.waiting.pop_front();
   const std::size_t fits = Fitting(page, width, rows);
   if (fits < page.size()) {
@@ -41,10 +46,10 @@ bool TurnPage(RowPages& row, int width, int rows, std::int64_t nowMs) {
     rest.erase(0, rest.find_first_not_of(' '));
     page.resize(fits);
     while (!page.empty() && page.back() == ' ') page.pop_back();
-    row.waiting.push_front(rest);
+    row.waiting.push_front({rest, first.look});
   } else {
     while (!row.waiting.empty()) {
-      const std::string longer = page + " " + row.waiting.front();
+      const std::string longer = page + " " + row.waiting.front().text;
       if (Fitting(longer, width, rows) < longer.size()) break;
       page = longer;
       row.waiting.pop_front();

@@ -14,6 +14,7 @@
 // of the sentence as WrapText breaks it. Pure: the time is an argument.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -25,14 +26,25 @@
 // keeps the pace of play, a blink being 250 ms: a page a blink and a half.
 constexpr std::int64_t PageHoldMs = 400;
 
+// A sentence, or what is left of one, not yet shown.
+struct WaitingSentence {
+  std::string text;
+  bool look;  // it answers a key that looks again
+};
+
 struct RowPages {
-  std::deque<std::string> waiting;  // sentences, or what is left of one, not yet shown
+  std::deque<WaitingSentence> waiting;
   std::vector<std::string> shown;   // what the row shows, one string per terminal row
   std::int64_t shownMs = 0;         // when it began to show them
   bool started = false;             // a page has been shown
 };
 
-void QueueSentences(RowPages& row, const std::vector<std::string>& sentences);
+// What the game tells at one moment, the last `looks` of them the answer to
+// a key that looks again. Any of them takes the place of the answers to such
+// keys that wait: a reader who asks again, or plays on, wants the newest
+// answer, not the backlog of keys typed ahead; what the game itself tells
+// (a shot, a turn, the end) always waits its turn.
+void QueueSentences(RowPages& row, const std::vector<std::string>& sentences, std::size_t looks);
 
 // The time the next page is due, or -1 when nothing waits.
 std::int64_t NextPageMs(const RowPages& row);
