@@ -1,6 +1,7 @@
 #include "frontends/terminal/narration_row.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen/narration.h"
@@ -30,12 +31,21 @@ void QueueSentences(RowPages& row, const std::vector<std::string>& sentences, st
 }
 
 std::int64_t NextPageMs(const RowPages& row) {
+  if (row.again) return row.shownMs + BlankBeforeAgainMs;
   if (row.waiting.empty()) return -1;
   return row.started ? row.shownMs + PageHoldMs : 0;
 }
 
 bool TurnPage(RowPages& row, int width, int rows, std::int64_t nowMs) {
-  if (row.waiting.empty() || width <= 0 || rows <= 0) return false;
+  if (width <= 0 || rows <= 0) return false;
+  if (row.again) {
+    if (nowMs < row.shownMs + BlankBeforeAgainMs) return false;
+    row.shown = WrapText(*row.again, width, rows);
+    row.again.reset();
+    row.shownMs = nowMs;
+    return true;
+  }
+  if (row.waiting.empty()) return false;
   if (row.started && nowMs < row.shownMs + PageHoldMs) return false;
   const WaitingSentence first = row.waiting.front();
   std::string page = first.text;
@@ -55,7 +65,13 @@ bool TurnPage(RowPages& row, int width, int rows, std::int64_t nowMs) {
       row.waiting.pop_front();
     }
   }
-  row.shown = WrapText(page, width, rows);
+  std::vector<std::string> lines = WrapText(page, width, rows);
+  if (row.started && lines == row.shown) {
+    row.shown.clear();
+    row.again = page;
+  } else {
+    row.shown = std::move(lines);
+  }
   row.shownMs = nowMs;
   row.started = true;
   return true;

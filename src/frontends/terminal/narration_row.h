@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@
 // that nothing is replaced before it is taken; short enough that the row
 // keeps the pace of play, a blink being 250 ms: a page a blink and a half.
 constexpr std::int64_t PageHoldMs = 400;
+
+// A page with the same words as the one before it (Left at the grid's edge,
+// Space again on a cell already shot) follows a blank row that stands this
+// long: were the row rewritten as it was, the terminal would be sent nothing
+// and a screen reader would say nothing for the key. Longer than a terminal
+// takes to show a change, so that the blank and the words are two changes.
+constexpr std::int64_t BlankBeforeAgainMs = 100;
 
 // A sentence, or what is left of one, not yet shown.
 struct WaitingSentence {
@@ -37,6 +45,8 @@ struct RowPages {
   std::vector<std::string> shown;   // what the row shows, one string per terminal row
   std::int64_t shownMs = 0;         // when it began to show them
   bool started = false;             // a page has been shown
+  std::optional<std::string> again; // a page the same as the one before it, due
+                                    // once the row has stood blank BlankBeforeAgainMs
 };
 
 // What the game tells at one moment, the last `looks` of them the answer to
@@ -50,5 +60,5 @@ void QueueSentences(RowPages& row, const std::vector<std::string>& sentences, st
 std::int64_t NextPageMs(const RowPages& row);
 
 // Shows the next page in `rows` lines of `width` characters when one waits
-// and is due at `nowMs`; true when the row changed.
+// and is due at `nowMs`, or the blank before it; true when the row changed.
 bool TurnPage(RowPages& row, int width, int rows, std::int64_t nowMs);
