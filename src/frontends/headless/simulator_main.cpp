@@ -60,6 +60,10 @@
 #include "game/new_game.h"
 #include "screen/drawing.h"
 
+// The simulator's own types and functions, its Options among them, are its
+// own: the game's Options is another type of the same name.
+namespace {
+
 static int Usage() {
   std::fputs(
       "usage: torvenhald-sim --games N [--seed S] [--jobs J] [--histogram] [--level L]"
@@ -567,6 +571,8 @@ static std::string Report(const Options& options, const Figures& figures, double
   }
   return text;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   Options options;
