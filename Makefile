@@ -119,15 +119,19 @@ game: deps-game
 	cmake --preset game
 	cmake --build --preset game -j $(JOBS) --target torvenhald
 
+# ARGS: the options `make play` and `make window` start the game with, as
+# `make play ARGS=--screen-reader` or `make window ARGS='--mute --level hard'`.
+ARGS ?=
+
 play: game
-	./build/game/torvenhald
+	./build/game/torvenhald $(ARGS)
 
 # The game in a window alone, in Release, into build/window: SDL2 and no
 # ncursesw.
 window: deps-window
 	cmake --preset window
 	cmake --build --preset window -j $(JOBS) --target torvenhald-sdl
-	./build/window/torvenhald-sdl
+	./build/window/torvenhald-sdl $(ARGS)
 
 # Everything, warnings as errors, into build/default.
 build: deps
