@@ -50,6 +50,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -276,15 +277,17 @@ static Fleets FleetsFacing(const Options& options, std::int16_t opponent) {
   return options.versus && opponent == LevelHard ? Fleets::Hidden : Fleets::Game;
 }
 
-// What an option that takes a value takes, as its refusal says; null for
+// What an option that takes a value takes, as its refusal says; empty for
 // any other argument.
-static const char* ValueTaken(std::string_view option) {
-  if (option == "--games") return "a number from 1 to 1000000000";
-  if (option == "--seed") return "a number from 0 to 18446744073709551615";
-  if (option == "--jobs") return "a number from 1 to 1024";
+static std::string ValueTaken(std::string_view option) {
+  const auto upTo = [](auto most) { return "a number from 1 to " + std::to_string(most); };
+  if (option == "--games") return upTo(MostGames);
+  if (option == "--seed")
+    return "a number from 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max());
+  if (option == "--jobs") return upTo(MostJobs);
   if (option == "--level" || option == "--versus") return "easy, normal or hard";
   if (option == "--fleets") return "game, uniform or hidden";
-  return nullptr;
+  return "";
 }
 
 // What is wrong with the command line, naming the argument; empty for a
@@ -300,8 +303,8 @@ static std::string ParseOptions(int argc, char** argv, Options& options) {
       (option == "--times" ? options.times : options.histogram) = true;
       continue;
     }
-    const char* const takes = ValueTaken(option);
-    if (takes == nullptr) return "unknown argument '" + std::string(option) + "'";
+    const std::string takes = ValueTaken(option);
+    if (takes.empty()) return "unknown argument '" + std::string(option) + "'";
     const std::string refusal = std::string(option) + " takes " + takes;
     if (i + 1 >= argc) return refusal;
     const std::string_view value = argv[++i];
@@ -317,13 +320,11 @@ static std::string ParseOptions(int argc, char** argv, Options& options) {
       good = level != -2;
       (option == "--level" ? options.level : options.opponent) = level;
       options.versus = options.versus || option == "--versus";
-    } else if (option == "--fleets") {
+    } else {  // --fleets
       good = value == "game" || value == "uniform" || value == "hidden";
       options.fleets = value == "game"      ? Fleets::Game
                        : value == "uniform" ? Fleets::Uniform
                                             : Fleets::Hidden;
-    } else {
-      good = false;
     }
     if (!good) return refusal + ", not '" + std::string(value) + "'";
   }
