@@ -49,7 +49,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
 .PHONY: all deps deps-game deps-window deps-package deps-web deps-maintainer build game \
-        play window test sanitize fuzz install package package-checks bench web stress fresh \
+        play window test sanitize odr fuzz install package package-checks bench web stress fresh \
         clean
 
 all: build
@@ -119,15 +119,19 @@ game: deps-game
 	cmake --preset game
 	cmake --build --preset game -j $(JOBS) --target torvenhald
 
+# ARGS: the options `make play` and `make window` start the game with, as
+# `make play ARGS=--screen-reader` or `make window ARGS='--mute --level hard'`.
+ARGS ?=
+
 play: game
-	./build/game/torvenhald
+	./build/game/torvenhald $(ARGS)
 
 # The game in a window alone, in Release, into build/window: SDL2 and no
 # ncursesw.
 window: deps-window
 	cmake --preset window
 	cmake --build --preset window -j $(JOBS) --target torvenhald-sdl
-	./build/window/torvenhald-sdl
+	./build/window/torvenhald-sdl $(ARGS)
 
 # Everything, warnings as errors, into build/default.
 build: deps
@@ -139,6 +143,13 @@ sanitize: deps
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
+# Every program and test linked whole by GCC's link-time optimiser, into
+# build/odr: a type or function defined differently in two sources (which no
+# compiler sees one source at a time) stops the build. Nothing is run.
+odr: deps
+	cmake --preset odr
+	cmake --build --preset odr -j $(JOBS)
+
 # The game under libFuzzer (clang) for a short fixed time, after every input
 # kept in fuzz/seeds and fuzz/regressions.
 fuzz: deps
@@ -146,13 +157,15 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS)
 
-# Every test, the sanitizers' and the fuzzer's; then, passed or failed, a
-# look for any process that they left running in the build tree.
+# Every test, the sanitizers' and the fuzzer's, and the check of the
+# definitions; then, passed or failed, a look for any process that they left
+# running in the build tree.
 test: build
 	@tests/support/left_running.sh mark build
 	@status=0; \
 	{ ctest --preset default -j $(JOBS) && \
 	  $(MAKE) --no-print-directory sanitize && \
+	  $(MAKE) --no-print-directory odr && \
 	  $(MAKE) --no-print-directory fuzz; } || status=$$?; \
 	tests/support/left_running.sh check build || status=1; \
 	exit $$status

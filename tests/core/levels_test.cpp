@@ -477,7 +477,7 @@ TEST(Levels, TheHardFleetIsLegalVariedAndLeansOnTheBorder) {
   }
   EXPECT_EQ(fleets.size(), std::size_t{Fleets});
   // The random placement puts about 7 of the 20 ship cells on the border,
-  // the hard computer's about 14; neither every ship cell.
+  // the hard computer's about 15; neither every ship cell.
   EXPECT_GT(border, 12 * Fleets);
   EXPECT_LT(border, 17 * Fleets);
   EXPECT_LT(random, 9 * Fleets);

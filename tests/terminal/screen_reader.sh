@@ -3,7 +3,8 @@
 # finds them.
 #   parked   without --screen-reader: the hidden cursor stands on the active
 #            cell (the first cell of the ship being placed, the battle
-#            cursor, the banner) and rows 24 and 25 stay blank
+#            cursor, the banner) and rows 24 and 25 stay blank, the keys
+#            that look again pressed too
 #   game     with --screen-reader in a terminal of 40 x 24: the cursor shows
 #            and follows the game, and a whole game is played, the fleet
 #            placed by hand and every shot aimed, by reading the narration
@@ -50,6 +51,11 @@ case_parked() {
   wait_cursor 8 27 2
   keys Left
   wait_cursor 8 26 2
+  check_blank_below
+  # The keys that look again tell nothing without the option: once the Left
+  # behind them has moved the cursor, they have been taken.
+  keys r c f s l Left
+  wait_cursor 8 25 2
   check_blank_below
   play_whole_game
   wait_cursor 20 17 2
