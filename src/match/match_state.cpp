@@ -25,18 +25,21 @@ Match::Match(Side side, const RoomCode& code, const ShipBits& fleet, const Match
 
 void Match::Receive(std::string_view payload) {
   if (phase_ == Phase::Over) return;
+  // The result is known: only the other side's verdict on our fleet is left
+  // to read, and whatever comes in its place ends the match as it stands.
+  if (phase_ == Phase::Judged) {
+    phase_ = Phase::Over;
+    if (payload.size() > MaxPayloadBytes) return;
+    const auto message = DecodeMessage(payload);
+    if (const auto* verdict = message ? std::get_if<Verdict>(&*message) : nullptr)
+      events_.push_back(PeerVerdict{*verdict});
+    return;
+  }
   receiving_ = {};
   if (payload.size() > MaxPayloadBytes) return PeerFault(Fault::TooBig, std::nullopt);
   const auto message = DecodeMessage(payload);
   if (!message) return PeerFault(Fault::Malformed, std::nullopt);
   receiving_ = KindWord(*message);
-  // The result is known: only the other side's verdict on our fleet is left.
-  if (phase_ == Phase::Judged) {
-    if (const auto* verdict = std::get_if<Verdict>(&*message))
-      events_.push_back(PeerVerdict{*verdict});
-    phase_ = Phase::Over;
-    return;
-  }
   std::visit([this](const auto& m) { On(m); }, *message);
 }
 
@@ -169,8 +172,7 @@ void Match::EndBattle(Side winner) {
   battleWinner_ = winner;
   phase_ = Phase::Opening;
   events_.push_back(BattleOver{winner});
-  Open open{fleet_, secrets_.salts};
-  Send(open);
+  Send(Open{fleet_, secrets_.salts});
 }
 
 void Match::Finish(MatchOver result) {

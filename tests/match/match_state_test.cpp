@@ -151,6 +151,23 @@ TEST(LocalPlayer, ASideGoneLosesUntilTheResultIsKnown) {
             (MatchOver{Side::Host, Ending::Forfeit, std::nullopt, std::nullopt, {}}));
   EXPECT_TRUE(d.host.TakeSends().empty());
 
+  // The guest wins the battle but then falls silent, its fleet unopened: it
+  // loses.
+  Duel closed(GameFleet(1), GameFleet(2), 1);
+  closed.hostOrder = ShipsLast(closed.guestFleet);
+  closed.guestOrder = ShipsFirst(closed.hostFleet);
+  closed.filter = [](const std::string& payload) {
+    const bool atTheEnd = payload.starts_with("open") || payload.starts_with("verdict");
+    return atTheEnd ? std::vector<std::string>{} : std::vector{payload};
+  };
+  closed.Play();
+  ASSERT_EQ(closed.host.phase(), Phase::Opening);
+  EXPECT_EQ(EventsOf<BattleOver>(closed.hostEvents), std::vector<BattleOver>{{Side::Guest}});
+  closed.host.PeerGone();
+  closed.Collect();
+  EXPECT_EQ(closed.HostResult(),
+            (MatchOver{Side::Host, Ending::Forfeit, std::nullopt, std::nullopt, {}}));
+
   Duel late(GameFleet(1), GameFleet(2), 1);
   late.filter = [](const std::string& payload) {
     return payload.starts_with("verdict") ? std::vector<std::string>{} : std::vector{payload};
@@ -163,6 +180,27 @@ TEST(LocalPlayer, ASideGoneLosesUntilTheResultIsKnown) {
   EXPECT_EQ(late.HostResult()->ending, Ending::FleetSunk);
   EXPECT_EQ(late.host.phase(), Phase::Over);
   EXPECT_TRUE(late.host.TakeSends().empty());
+}
+
+// Once our verdict is given, the result stands: whatever comes next, even
+// a message that would otherwise end the match, is read as nothing more.
+TEST(LocalPlayer, NothingAfterTheVerdictChangesTheResult) {
+  const std::string after[] = {"garbage", std::string(MaxPayloadBytes + 1, 'a'), "shot 1 1",
+                               "resign", "hello 1 000102030405060708090a0b0c0d0e0f"};
+  for (const std::string& payload : after) {
+    Duel d(GameFleet(1), GameFleet(2), 1);
+    d.filter = [](const std::string& p) {
+      return p.starts_with("verdict") ? std::vector<std::string>{} : std::vector{p};
+    };
+    d.Play();
+    ASSERT_EQ(d.host.phase(), Phase::Judged);
+    d.host.Receive(payload);
+    d.Collect();
+    EXPECT_EQ(EventsOf<MatchOver>(d.hostEvents).size(), 1u) << payload.substr(0, 20);
+    EXPECT_EQ(d.HostResult()->ending, Ending::FleetSunk);
+    EXPECT_TRUE(d.host.TakeSends().empty());
+    EXPECT_EQ(d.host.phase(), Phase::Over);
+  }
 }
 
 // A verdict before its time is the other side ending the match: its loss,
