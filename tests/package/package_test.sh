@@ -19,19 +19,20 @@ work=$(mktemp -d "$PWD/package.XXXXXX")
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
 
-# Two builds side by side, in directories of different names.
+# Two builds side by side, in directories of different names, one with a
+# blank: the path dpkg leaves in the binaries unless the build maps it.
 jobs=$((($(nproc) + 1) / 2))
-for build in one second-build; do
+for build in one "second build"; do
   DEB_BUILD_OPTIONS="parallel=$jobs" "$source/packaging/build_deb.sh" "$work/$build" \
     >"$work/$build.log" 2>&1 &
 done
 wait
-for build in one second-build; do
+for build in one "second build"; do
   [ -f "$work/$build/torvenhald_${version}_$arch.deb" ] ||
     { tail -40 "$work/$build.log" >&2; fail "build '$build' made no torvenhald_${version}_$arch.deb"; }
 done
 for deb in "$work"/one/*.deb; do
-  cmp "$deb" "$work/second-build/$(basename "$deb")" ||
+  cmp "$deb" "$work/second build/$(basename "$deb")" ||
     fail "two builds of the same tree differ in $(basename "$deb")"
 done
 deb=$work/one/torvenhald_${version}_$arch.deb
