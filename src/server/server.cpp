@@ -58,6 +58,9 @@ class Session : public std::enable_shared_from_this<Session> {
   void End(bool left);
 
   websocket::stream<beast::tcp_stream> ws_;
+  // Set once hung up: a player who reads nothing holds up the messages
+  // before the closing handshake, so it gets no longer than the handshakes.
+  std::optional<net::steady_timer> give_up_;
   beast::flat_buffer buffer_;
   std::string message_;
   std::deque<std::string> queue_;
@@ -279,9 +282,12 @@ void Session::Hangup(websocket::close_code code) {
   if (hung_up_) return;
   hung_up_ = true;
   close_code_ = code;
-  // The closing handshake has its own time; a player who reads nothing
-  // holds up the messages before it, so they get as long.
-  beast::get_lowest_layer(ws_).expires_after(HandshakeTime);
+  give_up_.emplace(ws_.get_executor(), HandshakeTime);
+  give_up_->async_wait([self = shared_from_this()](error_code error) {
+    if (error) return;
+    error_code ignored;
+    beast::get_lowest_layer(self->ws_).socket().close(ignored);
+  });
   Write();
 }
 
@@ -307,6 +313,7 @@ void Session::Write() {
 void Session::End(bool left) {
   if (ended_) return;
   ended_ = true;
+  if (give_up_) give_up_->cancel();
   error_code ignored;
   beast::get_lowest_layer(ws_).socket().close(ignored);
   server_.Ended(id_, left);

@@ -100,7 +100,7 @@ TEST(Server, HostJoinAndForwardBothWays) {
   EXPECT_EQ(host.Read(), "peer 0 hello 1 other");
   ASSERT_TRUE(host.Send("send shot 1 2"));
   EXPECT_EQ(guest.Read(), "peer 1 shot 1 2");
-  EXPECT_TRUE(server.WaitLog("room " + seat.code + " joined seat 1"));
+  EXPECT_TRUE(server.WaitLog("room " + seat.code + " joined seat 1")) << server.Log();
   EXPECT_EQ(server.Log().find("secret-payload"), std::string::npos);
 }
 
@@ -127,7 +127,7 @@ TEST(Server, ADroppedPlayerResumesFromItsNextMessage) {
   EXPECT_EQ(room.host.Read(), "present");
   ASSERT_TRUE(back.Send("send d"));
   EXPECT_EQ(room.host.Read(), "peer 1 d");
-  EXPECT_TRUE(server.WaitLog("room " + seat.code + " back seat 1"));
+  EXPECT_TRUE(server.WaitLog("room " + seat.code + " back seat 1")) << server.Log();
 }
 
 TEST(Server, AnAbsentPlayerForfeitsAfterTheGrace) {
@@ -137,8 +137,8 @@ TEST(Server, AnAbsentPlayerForfeitsAfterTheGrace) {
   EXPECT_EQ(room.host.Read(), "absent");
   EXPECT_EQ(room.host.Read(), "forfeit 1");
   EXPECT_TRUE(room.host.Closed());
-  EXPECT_TRUE(server.WaitLog("room " + room.host_seat.code + " forfeit seat 1"));
-  EXPECT_TRUE(server.WaitLog("room " + room.host_seat.code + " closed (forfeit)"));
+  EXPECT_TRUE(server.WaitLog("room " + room.host_seat.code + " forfeit seat 1")) << server.Log();
+  EXPECT_TRUE(server.WaitLog("room " + room.host_seat.code + " closed (forfeit)")) << server.Log();
 }
 
 TEST(Server, EachLimitIsRefusedWithItsError) {
@@ -221,7 +221,7 @@ TEST(Server, AnyBytesLeaveItUpAndOtherRoomsPlaying) {
   };
   for (const std::string& bytes : bad_frames) {
     RelayClient client(server.Port());
-    ASSERT_TRUE(client.Open());
+    ASSERT_TRUE(client.Open()) << server.Log();
     SendRaw(client.Socket(), bytes);
     EXPECT_TRUE(client.Closed());
   }
@@ -245,7 +245,7 @@ TEST(Server, SigtermClosesEveryConnectionAndExitsZero) {
   EXPECT_TRUE(room.host.Closed());
   EXPECT_TRUE(room.guest.Closed());
   EXPECT_TRUE(waiting.Closed());
-  EXPECT_TRUE(server.WaitLog("room " + room.host_seat.code + " closed (shutdown)"));
+  EXPECT_TRUE(server.WaitLog("room " + room.host_seat.code + " closed (shutdown)")) << server.Log();
 }
 
 }  // namespace
