@@ -467,7 +467,7 @@ class LevelChosen : public ::testing::TestWithParam<ChosenCase> {};
 // chosen level would have played from the start; where they do not, the
 // fleet is laid again by the chosen level from the draws that follow the
 // set-up.
-TEST_P(LevelChosen, BeforeTheFirstShotIsThisGames) {
+TEST_P(LevelChosen, IsThisGames) {
   const ChosenCase& c = GetParam();
   const bool sameFleet = (c.first == LevelHard) == (c.chosen == LevelHard);
   for (std::uint64_t seed = 1; seed <= 6; ++seed) {
