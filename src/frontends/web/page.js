@@ -256,9 +256,9 @@
     calm.blur();
   });
   // The game takes the level until its first shot, and keeps it from then
-  // on; the game says which (levelWaits). A level picked with the pointer hands the keys back to the game at once;
-  // one picked with the keys (a closed select changes at each arrow) keeps
-  // them until Enter or Escape.
+  // on; the game says which (levelWaits). A level picked with the pointer
+  // hands the keys back to the game at once; one picked with the keys (a
+  // closed select changes at each arrow) keeps them until Enter or Escape.
   let levelKeyHeld = false;
   level.addEventListener('change', () => {
     remember(levelKey, level.value);

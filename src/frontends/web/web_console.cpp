@@ -194,6 +194,8 @@ void Sound(std::int16_t units) {
                 static_cast<int>(PauseUnit.count()));
 }
 
+// Tells the page when the level chosen comes to wait for the next game, or
+// to wait for another, or no longer waits.
 void TellLevel() {
   const bool waits = BattleBegun() && NextComputerLevel != ComputerLevel;
   if (waits == Web.levelWaits && (!waits || NextComputerLevel == Web.levelTold)) return;
