@@ -13,6 +13,7 @@
 
 #include "cutting_proxy.h"
 #include "match/envelope.h"
+#include "server/server.h"
 #include "server_process.h"
 
 namespace {
@@ -98,6 +99,30 @@ TEST(Link, HostsJoinsAndForwardsBothWaysInOrder) {
   EXPECT_EQ(h.Next(Kind::Peer).text, "from-guest");
   EXPECT_EQ(guest.Received(), 5u);
   EXPECT_EQ(host.Received(), 1u);
+}
+
+TEST(Link, PlaysThroughARelayInsideTheProgramWhichItsEndCloses) {
+  std::optional<relay::EmbeddedRelay> embedded;
+  embedded.emplace(relay::ServerOptions{"127.0.0.1", 0, {}});
+  ASSERT_FALSE(embedded->Failure()) << *embedded->Failure();
+  ASSERT_NE(embedded->Port(), 0);
+  Link host(At(embedded->Port()), std::nullopt, {100ms, 100ms, 300ms});
+  Watched h{host};
+  Link guest(At(embedded->Port()), h.Next(Kind::Seated).code);
+  Watched g{guest};
+  g.Next(Kind::Seated);
+  guest.Send("shot 4 4");
+  EXPECT_EQ(h.Next(Kind::Peer).text, "shot 4 4");
+  embedded.reset();
+  h.Next(Kind::Dropped);
+  EXPECT_EQ(h.Next(Kind::Ended).text, "the connection to the relay is lost");
+
+  relay::EmbeddedRelay taken(relay::ServerOptions{"127.0.0.1", 0, {}});
+  EXPECT_FALSE(taken.Failure());
+  relay::EmbeddedRelay twice(relay::ServerOptions{"127.0.0.1", taken.Port(), {}});
+  EXPECT_TRUE(twice.Failure());
+  relay::EmbeddedRelay badAddress(relay::ServerOptions{"not-an-address", 0, {}});
+  EXPECT_TRUE(badAddress.Failure());
 }
 
 TEST(Link, EndsWithTheRelaysRefusalOrWhenThereIsNoRelay) {
