@@ -1,5 +1,9 @@
 #include "netplay/link.h"
 
+#include <pthread.h>
+
+#include <csignal>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -167,11 +171,11 @@ struct Link::Worker {
     c->ws.async_read(c->buffer, [this, c](error_code error, std::size_t) {
       if (c->over) return;
       if (error == websocket::error::message_too_big)
-        return End("the relay sent a message over 8,192 bytes");
+        return End("The relay sent an oversized message.");
       if (error) return Lost(c);
       const std::string text = beast::buffers_to_string(c->buffer.data());
       c->buffer.consume(c->buffer.size());
-      if (!c->ws.got_text()) return End("the relay sent a message that is not text");
+      if (!c->ws.got_text()) return End("The relay sent a message not in text.");
       Take(c, text);
       if (!c->over && !ended) Read(c);
     });
@@ -179,12 +183,12 @@ struct Link::Worker {
 
   void Take(const std::shared_ptr<Connection>& c, const std::string& text) {
     const std::optional<match::RelayEnvelope> envelope = match::DecodeRelayEnvelope(text);
-    if (!envelope) return End("the relay sent a message that is not of the protocol");
+    if (!envelope) return End("The relay sent a malformed message.");
     if (const auto* seat = std::get_if<match::RoomSeat>(&*envelope)) {
-      if (c->open) return End("the relay gave a seat twice");
+      if (c->open) return End("The relay gave a seat twice.");
       const bool resumed = !token.empty();
       if (resumed && (seat->code != code || seat->seat != side || seat->token != token))
-        return End("the relay gave another seat on the way back");
+        return End("The relay gave another seat.");
       c->open = true;
       c->deadline.cancel();
       code = seat->code;
@@ -200,12 +204,12 @@ struct Link::Worker {
       return;
     }
     if (const auto* failure = std::get_if<match::RelayFailure>(&*envelope))
-      return End("the relay refused: " + std::string(match::RelayErrorWord(failure->reason)));
-    if (!c->open) return End("the relay spoke before giving a seat");
+      return End("The relay refused: " + std::string(match::RelayErrorWord(failure->reason)) + ".");
+    if (!c->open) return End("The relay spoke before giving a seat.");
     if (const auto* peer = std::get_if<match::PeerPayload>(&*envelope)) {
       if (peer->seq != received)
-        return End("the relay sent the other side's message " + std::to_string(peer->seq) +
-                   " where " + std::to_string(received) + " was due");
+        return End("The relay sent message " + std::to_string(peer->seq) + ", not " +
+                   std::to_string(received) + ".");
       ++received;
       {
         std::lock_guard lock(mutex);
@@ -229,6 +233,10 @@ struct Link::Worker {
       c->writing = false;
       if (error || c->over) return Lost(c);
       outbox.pop_front();
+      {
+        std::lock_guard lock(mutex);
+        --unsent;
+      }
       Write(c);
     });
   }
@@ -239,15 +247,15 @@ struct Link::Worker {
     if (c->over || ended) return;
     Close(*c);
     if (c != connection) return;
-    if (token.empty()) return End("cannot reach the relay at " + relay.host + ":" +
-                                  std::to_string(relay.port));
+    if (token.empty())
+      return End("No relay at " + relay.host + ":" + std::to_string(relay.port) + ".");
     const auto now = Clock::now();
     if (!droppedAt) {
       droppedAt = now;
       wait = backoff.first;
       Tell({LinkEvent::Kind::Dropped, {}});
     }
-    if (now - *droppedAt >= backoff.giveUp) return End("the connection to the relay is lost");
+    if (now - *droppedAt >= backoff.giveUp) return End("The connection to the relay is lost.");
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(backoff.giveUp - (now - *droppedAt));
     retry.expires_after(std::min(wait, left));
@@ -276,6 +284,7 @@ struct Link::Worker {
   std::condition_variable arrived;
   std::vector<LinkEvent> inbox;
   std::uint32_t receivedShown = 0;
+  std::size_t unsent = 0;
   std::thread thread;
 };
 
@@ -284,6 +293,10 @@ Link::Link(const RelayAddress& relay, std::optional<match::RoomCode> join, Backo
   Worker* const w = worker_.get();
   net::post(w->io, [w] { w->Connect(); });
   w->thread = std::thread([w] {
+    // The program's signals are the game's, on its own thread.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     // Work stays until the link's end, between connections too.
     auto guard = net::make_work_guard(w->io);
     w->io.run();
@@ -303,6 +316,10 @@ Link::~Link() {
 
 void Link::Send(std::string payload) {
   Worker* const w = worker_.get();
+  {
+    std::lock_guard lock(w->mutex);
+    ++w->unsent;
+  }
   net::post(w->io, [w, payload = std::move(payload)]() mutable {
     if (w->ended) return;
     w->outbox.push_back(std::move(payload));
@@ -318,6 +335,11 @@ std::vector<LinkEvent> Link::Take() {
 bool Link::WaitFor(std::chrono::milliseconds timeout) {
   std::unique_lock lock(worker_->mutex);
   return worker_->arrived.wait_for(lock, timeout, [this] { return !worker_->inbox.empty(); });
+}
+
+bool Link::Sent() const {
+  std::lock_guard lock(worker_->mutex);
+  return worker_->unsent == 0;
 }
 
 std::uint32_t Link::Received() const {

@@ -77,6 +77,8 @@ class Link {
   // Waits up to `timeout` for something to take, for programs with nothing
   // else to wait on; true when something is there.
   bool WaitFor(std::chrono::milliseconds timeout);
+  // Everything handed to Send has been written to the relay.
+  bool Sent() const;
   // The number of the other side's messages received: the NEXT of a resume.
   std::uint32_t Received() const;
 

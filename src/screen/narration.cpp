@@ -435,6 +435,19 @@ void TellOver(Narration& narration, const Moment& moment, std::vector<std::strin
   Answered(narration);
 }
 
+// A match's rows, each told when its words change: what the other player
+// types, what the game waits for, how the match ended.
+void TellMatchRows(Narration& narration, const ScreenModel& screen,
+                   std::vector<std::string>& said) {
+  for (const auto& [row, told] : {std::pair{InviteRow, &narration.invite},
+                                  std::pair{StatusRow, &narration.status}}) {
+    std::string words = Words(TextAt(screen, row, 1, ScreenCols));
+    if (words == *told) continue;
+    if (!words.empty()) said.push_back(words);
+    *told = std::move(words);
+  }
+}
+
 }  // namespace
 
 Narration StartNarration() {
@@ -463,6 +476,7 @@ std::vector<std::string> Narrate(Narration& narration, const Moment& moment) {
     TellBattle(narration, moment, said);
   else
     TellOver(narration, moment, said);
+  TellMatchRows(narration, moment.screen, said);
   narration.looked = 0;
   if (fresh && IsLook(narration.key)) {
     const std::size_t told = said.size();

@@ -61,6 +61,8 @@ struct Narration {
   bool shotsUntold;              // shots seen since the counters were told
   bool computerFired;            // the computer's shots seen since the player's turn was told
   std::string banner;            // the banner's words last told
+  std::string invite;            // a match's rows last told: the invitation
+  std::string status;            // and the status
   std::size_t looked;            // of the sentences said last, how many at the end
                                  // answer a key that looks again
 };

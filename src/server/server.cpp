@@ -1,5 +1,9 @@
 #include "server/server.h"
 
+#include <pthread.h>
+
+#include <csignal>
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -349,7 +353,13 @@ EmbeddedRelay::EmbeddedRelay(const ServerOptions& options) : running_(new Runnin
   }
   port_ = running_->server->Endpoint().port();
   running_->server->Start(false);
-  running_->thread = std::thread([running = running_.get()] { running->io.run(); });
+  running_->thread = std::thread([running = running_.get()] {
+    // The program's signals are its own, for its own thread.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    running->io.run();
+  });
 }
 
 EmbeddedRelay::~EmbeddedRelay() {

@@ -115,7 +115,7 @@ TEST(Link, PlaysThroughARelayInsideTheProgramWhichItsEndCloses) {
   EXPECT_EQ(h.Next(Kind::Peer).text, "shot 4 4");
   embedded.reset();
   h.Next(Kind::Dropped);
-  EXPECT_EQ(h.Next(Kind::Ended).text, "the connection to the relay is lost");
+  EXPECT_EQ(h.Next(Kind::Ended).text, "The connection to the relay is lost.");
 
   relay::EmbeddedRelay taken(relay::ServerOptions{"127.0.0.1", 0, {}});
   EXPECT_FALSE(taken.Failure());
@@ -129,7 +129,7 @@ TEST(Link, EndsWithTheRelaysRefusalOrWhenThereIsNoRelay) {
   ServerProcess relay({});
   Link guest(At(relay.Port()), match::ParseRoomCode("222222"));
   Watched g{guest};
-  EXPECT_EQ(g.Next(Kind::Ended).text, "the relay refused: unknown-code");
+  EXPECT_EQ(g.Next(Kind::Ended).text, "The relay refused: unknown-code.");
 
   std::uint16_t closed;
   {
@@ -139,7 +139,7 @@ TEST(Link, EndsWithTheRelaysRefusalOrWhenThereIsNoRelay) {
   }
   Link nowhere(At(closed), std::nullopt);
   Watched n{nowhere};
-  EXPECT_EQ(n.Next(Kind::Ended).text, "cannot reach the relay at 127.0.0.1:" + std::to_string(closed));
+  EXPECT_EQ(n.Next(Kind::Ended).text, "No relay at 127.0.0.1:" + std::to_string(closed) + ".");
 }
 
 TEST(Link, ComesBackAfterADropAndMissesNothing) {
@@ -188,7 +188,7 @@ TEST(Link, ASideGonePastTheGraceForfeitsAndItsLinkGivesUp) {
   proxy.Refuse(true);
   proxy.CutAll();
   EXPECT_EQ(g.Next(Kind::Forfeit).seat, match::Side::Host);
-  EXPECT_EQ(h.Next(Kind::Ended).text, "the connection to the relay is lost");
+  EXPECT_EQ(h.Next(Kind::Ended).text, "The connection to the relay is lost.");
 }
 
 // A relay that answers the first message with the texts given, one WebSocket
@@ -232,14 +232,14 @@ TEST(Link, EndsOnWhatNoRelaySends) {
     std::string why;
   };
   const Case cases[] = {
-      {{"hello there"}, "the relay sent a message that is not of the protocol"},
-      {{"room K7M2PQ 0 short"}, "the relay sent a message that is not of the protocol"},
-      {{"peer 0 hello"}, "the relay spoke before giving a seat"},
-      {{seat, seat}, "the relay gave a seat twice"},
-      {{seat, "peer 1 shot 1 1"}, "the relay sent the other side's message 1 where 0 was due"},
+      {{"hello there"}, "The relay sent a malformed message."},
+      {{"room K7M2PQ 0 short"}, "The relay sent a malformed message."},
+      {{"peer 0 hello"}, "The relay spoke before giving a seat."},
+      {{seat, seat}, "The relay gave a seat twice."},
+      {{seat, "peer 1 shot 1 1"}, "The relay sent message 1, not 0."},
       {{seat, "peer 0 shot 1 1", "peer 0 shot 1 1"},
-       "the relay sent the other side's message 0 where 1 was due"},
-      {{seat, "peer 0 " + std::string(9000, 'x')}, "the relay sent a message over 8,192 bytes"},
+       "The relay sent message 0, not 1."},
+      {{seat, "peer 0 " + std::string(9000, 'x')}, "The relay sent an oversized message."},
   };
   for (const Case& c : cases) {
     FalseRelay relay(c.texts);

@@ -15,13 +15,18 @@ static const char* Program = "torvenhald";
 
 int PlayFromCommandLine(int argc, const char* const* argv, const FrontEnd& frontEnd) {
   Program = frontEnd.program;
-  const OptionsResult result = ParseOptions(argc, argv, frontEnd.program, frontEnd.offersNoMouse,
-                                            frontEnd.offersScreenReader, frontEnd.offersMute);
+  const OptionsResult result =
+      ParseOptions(argc, argv, frontEnd.program, frontEnd.offersNoMouse,
+                   frontEnd.offersScreenReader, frontEnd.offersMute, frontEnd.playMatch != nullptr);
   const int status = ActOnOptions(result);
   if (status >= 0) return status;
   CalmMode = result.options.calm;
   NextComputerLevel = result.options.level;
   if (frontEnd.takeOptions != nullptr) frontEnd.takeOptions(result.options);
+  if (result.options.match != MatchRole::None) {
+    frontEnd.playMatch(result.options);
+    std::abort();
+  }
   RunGame();
 }
 

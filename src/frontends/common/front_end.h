@@ -30,6 +30,9 @@ struct FrontEnd {
   // What the console itself takes from the options, before the game opens
   // it; null where it takes nothing.
   void (*takeOptions)(const Options& options);
+  // A match against another player, for --host and --join: its whole run,
+  // which ends the program; null where the front end offers none.
+  void (*playMatch)(const Options& options);
 };
 
 // The whole of a front end's main. Reads the command line; for --help,

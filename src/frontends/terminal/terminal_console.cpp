@@ -34,6 +34,7 @@
 #include "frontends/terminal/narration_row.h"
 #include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_console.h"
+#include "netplay/match_game.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
 #include "screen/narration.h"
@@ -646,7 +647,7 @@ void NarrateSinceLast() {
 
 }  // namespace
 
-const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions};
+const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions, netplay::PlayMatch};
 
 void SetTextScreen() {
   std::setlocale(LC_ALL, "");

@@ -283,7 +283,7 @@ void TakeWindowOptions(const Options& options) { StartSound(options.sound); }
 
 }  // namespace
 
-const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions};
+const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions, nullptr};
 
 void SetTextScreen() {
   BlockQuitSignals();
