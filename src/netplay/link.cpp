@@ -172,6 +172,11 @@ struct Link::Worker {
       if (c->over) return;
       if (error == websocket::error::message_too_big)
         return End("The relay sent an oversized message.");
+      // A relay that stops says so as it closes: its rooms end with it, and
+      // there is nothing to come back to.
+      if (error == websocket::error::closed &&
+          c->ws.reason().code == websocket::close_code::going_away)
+        return End("The relay has stopped.");
       if (error) return Lost(c);
       const std::string text = beast::buffers_to_string(c->buffer.data());
       c->buffer.consume(c->buffer.size());

@@ -109,7 +109,8 @@ std::string StatusText(const RemoteOpponent& opponent, bool hosting) {
     case Awaited::Aiming:
       return "The other player is aiming.";
     case Awaited::Answer:
-      return "Waiting for the answer.";
+      // Mostly in a blink: told at every shot, it would only be noise.
+      return "";
     case Awaited::Nothing:
       return opponent.FirstShooter() ? "The coin says: you fire first." : "";
     case Awaited::Checking:
@@ -145,7 +146,10 @@ bool FleetAfloat() {
 struct Game {
   RemoteOpponent& opponent;
   bool hosting;
+  // The relay as the other player reaches it, for the invitation.
+  RelayAddress shown;
   std::string status;
+  bool invited = false;
   bool over = false;
 };
 
@@ -193,6 +197,11 @@ void Carry(Game& game) {
     game.opponent.Pump();
   }
   ShowResult(game);
+  // The invitation before the status that asks for the other player.
+  if (game.hosting && !game.invited && game.opponent.Seated()) {
+    game.invited = true;
+    ShowRow(InviteRow, Invitation(game.shown, game.opponent.Code()));
+  }
   ShowStatus(game);
 }
 
@@ -274,7 +283,8 @@ void PlayMatch(const Options& options) {
     relayAddress.host = relayAddress.host == "::" ? "::1" : "127.0.0.1";
   auto* link = new Link(relayAddress, setup.join);
   auto* opponent = new RemoteOpponent(*link);
-  Game game{*opponent, options.match == MatchRole::Host, "x"};
+  Game game{*opponent, options.match == MatchRole::Host, setup.embedded ? shown : setup.relay,
+            "x"};
 
   SetTextScreen();
   SetForeground(White);
@@ -285,8 +295,6 @@ void PlayMatch(const Options& options) {
   PutLine(TitleText);
   ShowStatus(game);
   WaitUntil(game, [&] { return opponent->Seated() || game.over; });
-  if (opponent->Seated() && game.hosting)
-    ShowRow(InviteRow, Invitation(setup.embedded ? shown : setup.relay, opponent->Code()));
   if (!game.over) {
     NewGame();
     CursorCol = 5;

@@ -92,8 +92,13 @@ bool RemoteOpponent::Pump() {
         dropped_ = false;
         break;
       case LinkEvent::Kind::Ended:
+        // Ended while away: the relay has given our seat up, or will have
+        // by the time the retries run out.
+        if (dropped_)
+          End({MatchResult::Outcome::Lost, "You were gone too long: lost by forfeit."});
+        else
+          End({MatchResult::Outcome::NoWinner, event.text});
         dropped_ = false;
-        End({MatchResult::Outcome::NoWinner, event.text});
         break;
     }
   }
