@@ -224,18 +224,18 @@ void WaitUntil(Game& game, Done done) {
 }
 
 void MatchPass(Game& game) {
+  // While a shot waits for its answer the cursor stays on it, where its mark
+  // will show.
+  const bool steady = game.opponent.Waiting() == Awaited::Answer;
   std::int16_t key = KeyCodeOf(PollKey());
   if (Pointer.action != PointerAction::None) {
     const PointerOutcome outcome = MapPointerInBattle(Pointer, game.over ? 1 : 0, CursorCol, CursorRow);
-    if (outcome.x != 0) {
+    if (outcome.x != 0 && !steady) {
       CursorCol = outcome.x;
       CursorRow = outcome.y;
     }
     key = outcome.key;
   }
-  // While a shot waits for its answer the cursor stays on it, where its mark
-  // will show.
-  const bool steady = game.opponent.Waiting() == Awaited::Answer;
   if (key == KeyUp && !steady)
     CursorRow = static_cast<std::int16_t>(std::max(CursorRow - 1, 1));
   else if (key == KeyLeft && !steady)

@@ -118,6 +118,7 @@ join_room() {
   on b keys End
   on b wait_battle
   on b wait_status_row "The other player is placing the fleet."
+  ((${TOLD:-0})) && on b wait_told "The other player is placing the fleet."
   on a wait_placement
   on a keys End
   on a wait_battle
@@ -187,6 +188,46 @@ play() {
   done
 }
 
+# A's targets: every ship cell of B's fleet as B's screen shows it, after
+# one cell that holds none, so that B has its turns too; "X Y" each.
+aim_at_b() {
+  TARGETS=()
+  local x y miss=
+  for y in 1 2 3 4 5 6 7 8 9 10; do
+    for x in 1 2 3 4 5 6 7 8 9 10; do
+      if [ "$(on b player_cell "$x" "$y")" = "██" ]; then
+        TARGETS+=("$x $y")
+      elif [ -z "$miss" ]; then
+        miss="$x $y"
+      fi
+    done
+  done
+  ((${#TARGETS[@]} == 20)) || on b fail "${#TARGETS[@]} ship cells seen on b's grid"
+  TARGETS=("$miss" "${TARGETS[@]}")
+}
+# A fires at its next target with the mouse, once its turn has come.
+hunt() {
+  local x y
+  on a over && return 1
+  on a my_turn || return 0
+  read -r x y <<<"${TARGETS[NEXT_a]}"
+  on a pointer left $((y + 4)) $((x + 22))
+  on a wait_until "a's mark at ($x, $y)" on a over_or_marked "$x" "$y"
+  on a over && return 1
+  on a wait_until "a's cursor at ($x, $y)" on a shade_at "$x" "$y"
+  NEXT_a=$((NEXT_a + 1))
+}
+# A hunts B's fleet, B fires in order, until the match is over for both.
+play_to_end() {
+  local TIMEOUT=60 playing=1
+  while ((playing)); do
+    playing=0
+    hunt && playing=1
+    fire b && playing=1
+    sleep "$POLL"
+  done
+}
+
 # The end of a whole match: one won, the other lost, each told so.
 check_end() {
   on a wait_until "a's banner" on a over
@@ -216,10 +257,12 @@ case "$CASE" in
       on a fail "invitation \"$INVITE\""
     on a wait_told "Waiting for the other player to join."
     on a wait_told "$INVITE"
-    join_room "$CODE" --screen-reader --server "ws://127.0.0.1:$RELAY_PORT"
-    on b wait_told "The other player is placing the fleet."
-    play
+    TOLD=1 join_room "$CODE" --screen-reader --server "ws://127.0.0.1:$RELAY_PORT"
+    aim_at_b
+    play_to_end
     check_end
+    [ $WINNER = a ] || fail "b won, firing in order against a's aim"
+    ((NEXT_b > 0)) || fail "b never fired"
     on $WINNER wait_told "Their fleet is sunk, and found fair."
     on $WINNER wait_told "YOU WIN!"
     on $LOSER wait_told "Your fleet is sunk."
@@ -274,8 +317,8 @@ case "$CASE" in
       kill -USR2 "$PROXY_PID"
       on a wait_until "the other player back" on a lacks_status "The other player dropped; waiting 60 s."
       on b wait_until "b back" on b lacks_status "Connection lost: trying again."
-      play
-      check_end
+      # Each shot now crosses the link that came back, both ways.
+      play $((NEXT_a + NEXT_b + 6))
       leave a b
     else
       on a wait_status_row "The other player left: a win by forfeit."
