@@ -2,7 +2,7 @@
 // tones as [hertz, units] pairs.
 #include <cstdio>
 
-#include "screen/sound.h"
+#include "listeners/sound.h"
 
 int main() {
   std::printf("{");

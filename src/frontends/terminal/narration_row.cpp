@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "screen/narration.h"
+#include "listeners/narration.h"
 
 namespace {
 

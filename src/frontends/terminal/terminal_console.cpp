@@ -34,9 +34,9 @@
 #include "frontends/terminal/narration_row.h"
 #include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_console.h"
+#include "listeners/narration.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
-#include "screen/narration.h"
 #include "screen/screen_changes.h"
 
 namespace {

@@ -21,12 +21,12 @@
 #include "frontends/pixels/renderer.h"
 #include "frontends/web/browser_keys.h"
 #include "frontends/web/web_console.h"
+#include "listeners/narration.h"
+#include "listeners/sound.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/input_queue.h"
-#include "screen/narration.h"
 #include "screen/screen_changes.h"
-#include "screen/sound.h"
 
 namespace {
 

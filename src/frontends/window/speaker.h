@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "screen/sound.h"
+#include "listeners/sound.h"
 
 // A tenth of full scale: beside other programs' sound, a square wave that
 // is heard but does not startle.

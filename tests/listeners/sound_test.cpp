@@ -11,8 +11,8 @@
 #include "battle/shots.h"
 #include "fleet/grids.h"
 #include "game/battle_loop.h"
+#include "listeners/sound.h"
 #include "screen/drawing.h"
-#include "screen/sound.h"
 #include "test_support.h"
 
 namespace {

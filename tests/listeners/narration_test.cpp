@@ -9,8 +9,8 @@
 
 #include "fleet/grids.h"
 #include "game/battle_loop.h"
+#include "listeners/narration.h"
 #include "screen/drawing.h"
-#include "screen/narration.h"
 #include "test_support.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "screen/sound.h"
+#include "listeners/sound.h"
 
 #include <algorithm>
 #include <string_view>
 
+#include "listeners/screen_reading.h"
 #include "screen/drawing.h"
 #include "screen/pointer_actions.h"
 #include "screen/screen_map.h"
-#include "screen/screen_reading.h"
 
 namespace {
 

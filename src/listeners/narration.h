@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "fleet/grids.h"
+#include "listeners/screen_reading.h"
 #include "screen/console.h"
-#include "screen/screen_reading.h"
 
 // What the game is doing, as its records say.
 enum class Stage : std::uint8_t { Unknown, Placement, Battle, Over };

@@ -1,4 +1,4 @@
-#include "screen/narration.h"
+#include "listeners/narration.h"
 
 #include <algorithm>
 #include <string_view>
