@@ -13,6 +13,7 @@
 #include <span>
 
 #include "fleet/grids.h"
+#include "listeners/stage.h"
 #include "screen/console.h"
 
 enum class Cue : std::uint8_t {
@@ -53,7 +54,7 @@ std::int16_t ShotUnits(Cue shot);
 
 // What the listener keeps from one moment to the next.
 struct Listener {
-  std::uint8_t stage;       // what the screen showed last (sound.cpp)
+  Stage stage;              // what the screen showed last
   int shipCells;            // ship cells of the player's grid last seen
   std::int8_t fits;         // the preview's room last seen: 1, 0, or -1 unseen
   bool playerTurn;          // a poll came since the last shot began
@@ -65,6 +66,8 @@ struct Listener {
 struct Hearing {
   const ScreenModel& screen;
   const Grid<std::int16_t>& player;
+  bool placing;               // the records: the fleet is being placed,
+  std::int16_t gameState;     // and GameState
   bool calm;                  // CalmMode
   std::int16_t heldFrames[2]; // calm mode's colours held back (CalmFrames)
   std::int16_t units;         // the wait that begins now; 0 at a poll
