@@ -41,6 +41,13 @@ struct Tone {
   bool operator==(const Tone&) const = default;
 };
 
+// The speaker's voice, wherever a console plays the cues: a tenth of full
+// scale, beside other programs' sound a square wave that is heard but does
+// not startle; each tone rising from silence and falling back to it over a
+// ramp, so that it starts and stops without a click.
+constexpr double SpeakerVolume = 0.1;
+constexpr int SpeakerRampMicroseconds = 4000;
+
 // The tones of a cue, in order; none for Cue::None.
 std::span<const Tone> CueTones(Cue cue);
 // The units that a cue's tones take together.

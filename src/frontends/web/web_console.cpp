@@ -65,14 +65,16 @@ EM_JS(void, TellPageSentence, (const char* sentence), {
 });
 
 // A cue of the sound table for the page to play: its tones as hertz and
-// milliseconds. The page plays it or not (its Sound box, the browser's
+// milliseconds, and the speaker's voice, its share of full scale and its
+// ramps in seconds. The page plays it or not (its Sound box, the browser's
 // leave to play); the game never waits for it.
-EM_JS(void, TellPageCue, (const std::int16_t* tones, int count, int unitMs), {
+EM_JS(void, TellPageCue, (const std::int16_t* tones, int count, int unitMs, double level,
+                          int rampMicroseconds), {
   if (!Module.onSound) return;
   const cue = [];
   for (let i = 0; i < count; ++i)
     cue.push({ hertz: HEAP16[(tones >> 1) + 2 * i], ms: HEAP16[(tones >> 1) + 2 * i + 1] * unitMs });
-  Module.onSound(cue);
+  Module.onSound(cue, level, rampMicroseconds / 1e6);
 });
 
 // The page says that the game has ended and offers another.
@@ -180,7 +182,7 @@ void Sound(std::int16_t units) {
   static_assert(sizeof(Tone) == 2 * sizeof(std::int16_t), "the page reads tones as pairs");
   if (!tones.empty())
     TellPageCue(&tones.front().hertz, static_cast<int>(tones.size()),
-                static_cast<int>(PauseUnit.count()));
+                static_cast<int>(PauseUnit.count()), SpeakerVolume, SpeakerRampMicroseconds);
 }
 
 // A poll's turn: the screen shown, then the cue it begins.
