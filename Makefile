@@ -20,9 +20,9 @@ COMMON_PACKAGES := make g++ $(filter-out debhelper $(TERMINAL_LIBRARY) $(WINDOW_
 # What `make play` and `make install` need, and what `make window` needs.
 GAME_PACKAGES := $(COMMON_PACKAGES) $(TERMINAL_LIBRARY)
 WINDOW_PACKAGES := $(COMMON_PACKAGES) $(WINDOW_LIBRARY)
-# What `make package` needs: the source package's tools and its
-# Build-Depends, with those of its tests.
-PACKAGE_PACKAGES := build-essential dpkg-dev lintian $(BUILD_DEPENDS) $(CHECK_DEPENDS)
+# What `make package` needs: the source package's tools (git for its upstream
+# tarball) and its Build-Depends, with those of its tests.
+PACKAGE_PACKAGES := build-essential dpkg-dev lintian git $(BUILD_DEPENDS) $(CHECK_DEPENDS)
 # What `make web` needs besides: Emscripten, and the acorn that its
 # JavaScript optimiser loads.
 WEB_PACKAGES := emscripten node-acorn
@@ -43,13 +43,13 @@ NODE_OLDEST := 18.16
 # What the maintainer's checks (make package-checks) need besides: clean
 # chroots, the package's own tests and its install checks in them, and a
 # build in one (pbuilder, which needs nothing set up outside the build tree).
-MAINTAINER_PACKAGES := $(PACKAGE_PACKAGES) debootstrap autopkgtest piuparts pbuilder git
+MAINTAINER_PACKAGES := $(PACKAGE_PACKAGES) debootstrap autopkgtest piuparts pbuilder
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
 .PHONY: all deps deps-game deps-window deps-package deps-web deps-maintainer build game \
-        play window test sanitize fuzz install package package-checks bench web stress fresh \
+        play window test sanitize odr fuzz install package package-checks bench web stress fresh \
         clean
 
 all: build
@@ -119,15 +119,19 @@ game: deps-game
 	cmake --preset game
 	cmake --build --preset game -j $(JOBS) --target torvenhald
 
+# ARGS: the options `make play` and `make window` start the game with, as
+# `make play ARGS=--screen-reader` or `make window ARGS='--mute --level hard'`.
+ARGS ?=
+
 play: game
-	./build/game/torvenhald
+	./build/game/torvenhald $(ARGS)
 
 # The game in a window alone, in Release, into build/window: SDL2 and no
 # ncursesw.
 window: deps-window
 	cmake --preset window
 	cmake --build --preset window -j $(JOBS) --target torvenhald-sdl
-	./build/window/torvenhald-sdl
+	./build/window/torvenhald-sdl $(ARGS)
 
 # Everything, warnings as errors, into build/default.
 build: deps
@@ -139,6 +143,13 @@ sanitize: deps
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
+# Every program and test linked whole by GCC's link-time optimiser, into
+# build/odr: a type or function defined differently in two sources (which no
+# compiler sees one source at a time) stops the build. Nothing is run.
+odr: deps
+	cmake --preset odr
+	cmake --build --preset odr -j $(JOBS)
+
 # The game under libFuzzer (clang) for a short fixed time, after every input
 # kept in fuzz/seeds and fuzz/regressions.
 fuzz: deps
@@ -146,13 +157,15 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS)
 
-# Every test, the sanitizers' and the fuzzer's; then, passed or failed, a
-# look for any process that they left running in the build tree.
+# Every test, the sanitizers' and the fuzzer's, and the check of the
+# definitions; then, passed or failed, a look for any process that they left
+# running in the build tree.
 test: build
 	@tests/support/left_running.sh mark build
 	@status=0; \
 	{ ctest --preset default -j $(JOBS) && \
 	  $(MAKE) --no-print-directory sanitize && \
+	  $(MAKE) --no-print-directory odr && \
 	  $(MAKE) --no-print-directory fuzz; } || status=$$?; \
 	tests/support/left_running.sh check build || status=1; \
 	exit $$status
@@ -188,11 +201,13 @@ PACKAGE_RELEASE ?= trixie
 package-checks: deps-maintainer
 	packaging/maintainer_checks.sh $(PACKAGE_RELEASE)
 
-# The Debian packages, built from debian/ as a packager builds them, into
-# build/package; then lintian's word on them.
+# The Debian source and binary packages, built from the upstream tarball and
+# debian/ as a packager builds them, into build/package; then lintian's word
+# on them (an older release's lintian warns that the standards followed are
+# newer than it knows: so they are, and that is all it says).
 package: deps-package
 	DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" packaging/build_deb.sh build/package
-	lintian -I --pedantic build/package/*.changes
+	lintian -I --pedantic --suppress-tags newer-standards-version build/package/*.changes
 
 # Figures only, nothing passes or fails: the micro-benchmarks, the narration's
 # checker over twelve thousand games, the computer's

@@ -40,7 +40,7 @@ target_link_options(torvenhald-page PRIVATE
   -sMODULARIZE
   -sEXPORT_NAME=createTorvenhald
   -sEXPORTED_FUNCTIONS=_main,_SetCalmMode,_SetComputerLevel
-  -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,noExitRuntime,onAbort,onPicture,onEnded,onNarration,onSound,print,printErr)
+  -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,noExitRuntime,onAbort,onPicture,onEnded,onNarration,onSound,onLevelWaits,print,printErr)
 
 set(TORVENHALD_SITE_FILES)
 foreach(file index.html page.css page.js manifest.webmanifest)
@@ -75,10 +75,12 @@ add_custom_command(OUTPUT ${TORVENHALD_ICONS}
   DEPENDS torvenhald-web-icon
   VERBATIM)
 
-# What is made from the rest: the module inside a script, and the service
-# worker with its cache named after the files it keeps.
+# What is made from the rest: the module inside a script, the build's name
+# and its files' hashes, which the service worker keeps whole, and the
+# worker.
 add_custom_command(
-  OUTPUT ${TORVENHALD_SITE_DIR}/sw.js ${TORVENHALD_SITE_DIR}/torvenhald-wasm.js
+  OUTPUT ${TORVENHALD_SITE_DIR}/sw.js ${TORVENHALD_SITE_DIR}/build.json
+         ${TORVENHALD_SITE_DIR}/torvenhald-wasm.js
   COMMAND ${TORVENHALD_NODE} ${CMAKE_SOURCE_DIR}/tools/web_site.mjs ${TORVENHALD_SITE_DIR}
           ${CMAKE_SOURCE_DIR}/src/frontends/web/service_worker.js
   DEPENDS torvenhald-page ${TORVENHALD_SITE_FILES} ${TORVENHALD_ICONS}

@@ -1,8 +1,8 @@
 // The hard computer's own fleet: laid at random as the game lays one, but
 // with every place's chance raised by the cells it has on the grid's border,
 // where a searcher that starts from the open sea finds ships last. Any place
-// that fits may still be drawn, so no two fleets are alike and none is all
-// on the edge.
+// that fits may still be drawn, so no two fleets are alike, and about 0.4 %
+// of them lie all on the edge.
 #pragma once
 
 #include <cstdint>

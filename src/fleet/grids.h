@@ -36,8 +36,9 @@ constexpr std::int16_t LevelEasy = -1;
 constexpr std::int16_t LevelNormal = 0;
 constexpr std::int16_t LevelHard = 1;
 extern std::int16_t ComputerLevel;     // the level of the game being played
-// The level that the next new game takes: set by the options or by the
-// player's choice on the page, so that a game keeps its level to the end.
+// The level chosen: set by the options or by the player's choice on the
+// page. A game takes it at the end of its placement and again before its
+// first shot (game/new_game.h), and keeps it from then on to its end.
 extern std::int16_t NextComputerLevel;
 
 // The fleet, longest first: one ship of 4, two of 3, three of 2, four of 1.

@@ -28,6 +28,7 @@ void StartGame() {
 }
 
 static void Fire() {
+  if (!BattleBegun()) TakeChosenLevel();
   const std::int16_t result = PlayerFire(CursorCol, CursorRow);
   DrawGrids();
   if (GameState != 0 || result != 0) return;

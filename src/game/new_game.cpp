@@ -9,8 +9,24 @@
 #include "screen/console.h"
 #include "screen/drawing.h"
 
+// The computer's fleet into WorkGrid and ComputerGrid, as its level lays
+// it, without the halos.
+static void LayComputerFleet() {
+  WorkGrid = {};
+  for (auto& count : ShipTally) count = 0;
+  for (const FleetEntry& entry : Fleet) {
+    if (ComputerLevel == LevelHard)
+      PlaceShipsNearBorder(entry.length, entry.count);
+    else
+      PlaceShipsRandomly(entry.length, entry.count);
+  }
+  WorkToComputerGrid();
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c)
+      if (ComputerGrid(r, c) != Ship) ComputerGrid(r, c) = Empty;
+}
+
 void NewGame() {
-  ComputerLevel = NextComputerLevel;
   WorkGrid = {};
   PlayerGrid = {};
   for (auto& count : ShipTally) count = 0;
@@ -33,28 +49,34 @@ void NewGame() {
 
   PlaceFleetByHand();
 
-  WorkGrid = {};
-  for (auto& count : ShipTally) count = 0;
-  for (const FleetEntry& entry : Fleet) {
-    if (ComputerLevel == LevelHard)
-      PlaceShipsNearBorder(entry.length, entry.count);
-    else
-      PlaceShipsRandomly(entry.length, entry.count);
-  }
-  WorkToComputerGrid();
+  // A level chosen during the placement is this game's.
+  ComputerLevel = NextComputerLevel;
+  LayComputerFleet();
 
   // Only ships go into battle: the placement halos are dropped.
   for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c) {
+    for (int c = 1; c <= 10; ++c)
       if (PlayerGrid(r, c) != Ship) PlayerGrid(r, c) = Empty;
-      if (ComputerGrid(r, c) != Ship) ComputerGrid(r, c) = Empty;
-    }
 
   DrawLegend(BattleLegend);
 
   GameState = 0;
   LargestAfloat = 4;
   DrawGrids();
+}
+
+bool BattleBegun() {
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c)
+      if (ComputerGrid(r, c) == Miss || ComputerGrid(r, c) == Hit) return true;
+  return false;
+}
+
+void TakeChosenLevel() {
+  if (NextComputerLevel == ComputerLevel) return;
+  const bool sameFleet = (NextComputerLevel == LevelHard) == (ComputerLevel == LevelHard);
+  ComputerLevel = NextComputerLevel;
+  if (!sameFleet) LayComputerFleet();
 }
 
 void EraseRecords() {

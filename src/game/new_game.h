@@ -1,15 +1,26 @@
 // The set-up of every game: fresh records, the board, both fleets, the legend.
 #pragma once
 
-// One game's set-up, in this order: takes ComputerLevel from
-// NextComputerLevel; erases WorkGrid, PlayerGrid, ShipTally and ComputerGrid;
-// draws the grids, the row numbers, the column letters and the frames; the
-// player places the fleet (PlaceFleetByHand); erases WorkGrid and ShipTally
-// again and lays the computer's fleet into WorkGrid (at random, or at hard by
+// One game's set-up, in this order: erases WorkGrid, PlayerGrid, ShipTally
+// and ComputerGrid; draws the grids, the row numbers, the column letters and
+// the frames; the player places the fleet (PlaceFleetByHand); takes
+// ComputerLevel from NextComputerLevel; erases WorkGrid and ShipTally again
+// and lays the computer's fleet into WorkGrid (at random, or at hard by
 // PlaceShipsNearBorder), then ComputerGrid; drops the halos of both grids;
 // draws the battle legend; sets GameState 0 and LargestAfloat 4 and draws the
 // grids.
 void NewGame();
+
+// True once the player has fired the game's first shot: the computer's grid
+// holds a mark.
+bool BattleBegun();
+
+// A level chosen between the set-up and the battle's first shot, taken just
+// before that shot: ComputerLevel becomes NextComputerLevel, and where the
+// new level lays its fleet another way (hard near the border, the others at
+// random), the computer's fleet is laid again. Nothing is drawn, and no
+// random number is drawn unless the fleet is laid again.
+void TakeChosenLevel();
 
 // Every program-wide record back as when the program starts: the grids and
 // counters (fleet/grids.h), the computer's target board, the hard computer's

@@ -367,6 +367,10 @@ void TellStage(Narration& narration, const Moment& moment, Stage stage,
     }
     said.push_back("Battle: fire at the computer's grid.");
     TellCursor(narration, moment, said);
+    // Through the placement the records keep the last game's cursor: the
+    // battle's cursor is told here, not again as a move.
+    narration.cursorCol = moment.cursorCol;
+    narration.cursorRow = moment.cursorRow;
     Answered(narration);
   }
 }
@@ -454,8 +458,11 @@ std::vector<std::string> Narrate(Narration& narration, const Moment& moment) {
     TellBattle(narration, moment, said);
   else
     TellOver(narration, moment, said);
+  narration.looked = 0;
   if (fresh && IsLook(narration.key)) {
+    const std::size_t told = said.size();
     TellLook(narration, moment, stage, said);
+    narration.looked = said.size() - told;
     Answered(narration);
   }
   narration.cursorCol = moment.cursorCol;
@@ -512,6 +519,19 @@ std::string CellName(std::int16_t x, std::int16_t y) {
   return std::string(1, static_cast<char>('A' + x - 1)) + " " + std::to_string(y);
 }
 
+std::size_t LineLength(std::string_view text, int width) {
+  const auto room = static_cast<std::size_t>(std::max(width, 0));
+  if (text.size() <= room) return text.size();
+  std::size_t blank = 0;
+  for (std::size_t at = room; at > 0; --at) {
+    if (text[at] != ' ') continue;
+    if (std::string_view(",:;.!").find(text[at - 1]) != std::string_view::npos) return at;
+    const bool beforeNumber = at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9';
+    if (blank == 0 && !beforeNumber) blank = at;
+  }
+  return blank != 0 ? blank : room;
+}
+
 std::vector<std::string> WrapText(const std::string& text, int width, int maxLines) {
   std::vector<std::string> wrapped;
   if (width <= 0 || maxLines <= 0) return wrapped;
@@ -522,8 +542,7 @@ std::vector<std::string> WrapText(const std::string& text, int width, int maxLin
       wrapped.emplace_back(rest.substr(0, std::min<std::size_t>(rest.size(), width)));
       break;
     }
-    std::size_t cut = rest.rfind(' ', static_cast<std::size_t>(width));
-    if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(width);
+    const std::size_t cut = LineLength(rest, width);
     wrapped.emplace_back(rest.substr(0, cut));
     rest.remove_prefix(cut);
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);

@@ -19,8 +19,10 @@
 // the cursor, the player's own fleet, a summary of both grids, the legend.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fleet/grids.h"
@@ -57,6 +59,8 @@ struct Narration {
   bool shotsUntold;              // shots seen since the counters were told
   bool computerFired;            // the computer's shots seen since the player's turn was told
   std::string banner;            // the banner's words last told
+  std::size_t looked;            // of the sentences said last, how many at the end
+                                 // answer a key that looks again
 };
 
 // What a console sees at one moment.
@@ -97,6 +101,13 @@ ScreenSpot ActiveSpot(const Narration& narration);
 // row's number ("D 7").
 std::string CellName(std::int16_t x, std::int16_t y);
 
-// Text in at most `maxLines` lines of at most `width` characters, broken at
-// blanks where it can be; what does not fit in them is cut.
+// How much of `text` a line of `width` characters takes: all of it when it
+// fits; else up to the last part of a sentence that fits (a part ends at a
+// comma, a colon, a semicolon, a full stop or an exclamation mark before a
+// blank), so that a cell's name, a verdict or a count is never split; where no part fits, up to the
+// last blank not before a number; else the width.
+std::size_t LineLength(std::string_view text, int width);
+
+// Text in at most `maxLines` lines of at most `width` characters, each as
+// long as LineLength makes it; what does not fit in them is cut.
 std::vector<std::string> WrapText(const std::string& text, int width, int maxLines);

@@ -78,16 +78,19 @@ if [ -n "${3:-}" ]; then
   grep -q -- "--mute" <<<"$out" && fail "the terminal game's --help offers --mute"
 fi
 
-# A full disk or a closed pipe: the text never arrived, so no success.
+# A full disk, a descriptor open for reading only, a closed one: the text
+# never arrived, so no success, as the simulator answers its own --help.
 for game in "$GAME" ${3:+"$3"}; do
   name=$(basename "$game")
   for option in --help --version; do
-    "$game" "$option" </dev/null >/dev/full 2>"$WORK/err"
-    status=$?
-    err=$(cat "$WORK/err")
-    [ "$status" = 1 ] || fail "$name $option >/dev/full: status $status, not 1"
-    [ "$(wc -l <"$WORK/err")" = 1 ] && [[ $err == "$name: cannot write to standard output: "* ]] ||
-      fail "$name $option >/dev/full: stderr is not one line naming the error: $err"
+    for redirect in ">/dev/full" "1</dev/null" ">&-"; do
+      eval '"$game" "$option" </dev/null '"$redirect"' 2>"$WORK/err"'
+      status=$?
+      err=$(cat "$WORK/err")
+      [ "$status" = 1 ] || fail "$name $option $redirect: status $status, not 1"
+      [ "$(wc -l <"$WORK/err")" = 1 ] && [[ $err == "$name: cannot write to standard output: "* ]] ||
+        fail "$name $option $redirect: stderr is not one line naming the error: $err"
+    done
   done
 done
 

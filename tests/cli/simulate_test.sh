@@ -2,9 +2,11 @@
 # torvenhald-sim: its figures are well formed and repeatable for a seed, the
 # same for any number of workers, at every level and for every kind of
 # fleet, matches included; the normal computer's figures for seed 1 are the
-# game's own; a bad number of games or workers, or a bad level, is
-# refused with one line of usage and status 2, figures that cannot be written
-# and a worker that fails are reported with status 1, and the workers never
+# game's own; a bad number of games or workers, a bad level or any other
+# bad argument is refused with one line naming it and giving the usage, and
+# status 2; --help answers on stdout with status 0; an output that takes
+# nothing is found before the games, figures that cannot be written and a
+# worker that fails are reported with status 1, and the workers never
 # outlive the program.
 set -u
 SIM=${1:?usage: $0 path/to/torvenhald-sim path/to/torvenhald-children-left}
@@ -104,24 +106,90 @@ eight=$("$SIM" --games 500 --seed 3 --jobs 8)
 [ "$("$SIM" --games 300 --seed 7 --jobs 5 | sed -n 1p)" = "$shots" ] ||
   fail "--jobs 5 changed the figures of seed 7"
 
-for args in "" "--games" "--games abc" "--games 0" "--games -5" "--games 10x" \
-            "--games 10 --seed x" "--rounds 10" "--games 10 --jobs" "--games 10 --jobs 0" \
-            "--games 10 --jobs -2" "--games 10 --jobs x" "--games 10 --jobs 3x" \
-            "--games 10 --jobs 1025" "--games 1000000001" "--games 10000000000" \
-            "--games 9223372036854775807" "--games 10 --seed -1" \
-            "--games 10 --seed 18446744073709551616" "--games 10 --level" \
-            "--games 10 --level medium" "--games 10 --versus" "--games 10 --versus Hard" \
-            "--games 10 --fleets" "--games 10 --fleets random" "--games 10 --times 1"; do
+# A refusal names what it refuses: each case is the command line, then what
+# the line on stderr says of it before the usage.
+games="--games takes a number from 1 to 1000000000"
+jobs="--jobs takes a number from 1 to 1024"
+seed="--seed takes a number from 0 to 18446744073709551615"
+levels="easy, normal or hard"
+while IFS='|' read -r args complaint; do
   # A refusal takes no time; the bound stops a count that would be played.
   # shellcheck disable=SC2086
-  timeout -s KILL 300 "$SIM" $args >"$WORK/sim.out" 2>"$WORK/sim.err"
+  timeout -s KILL 300 "$SIM" $args </dev/null >"$WORK/sim.out" 2>"$WORK/sim.err"
   status=$?
   [ $status = 2 ] || fail "'$args': status $status, not 2"
   [ ! -s "$WORK/sim.out" ] || fail "'$args': wrote to stdout"
-  [ "$(wc -l <"$WORK/sim.err")" = 1 ] && grep -q '^usage: ' "$WORK/sim.err" ||
-    fail "'$args': stderr is not one line of usage: $(cat "$WORK/sim.err")"
+  [ "$(wc -l <"$WORK/sim.err")" = 1 ] &&
+    [[ $(cat "$WORK/sim.err") == "torvenhald-sim: $complaint; usage: torvenhald-sim --games N "* ]] ||
+    fail "'$args': stderr is not one line saying '$complaint' and the usage: $(cat "$WORK/sim.err")"
+done <<CASES
+|--games N is needed
+--seed 3|--games N is needed
+--games|$games
+--games abc|$games, not 'abc'
+--games 0|$games, not '0'
+--games -5|$games, not '-5'
+--games 10x|$games, not '10x'
+--games 1000000001|$games, not '1000000001'
+--games 10000000000|$games, not '10000000000'
+--games 9223372036854775807|$games, not '9223372036854775807'
+--games 10 --seed x|$seed, not 'x'
+--games 10 --seed -1|$seed, not '-1'
+--games 10 --seed 18446744073709551616|$seed, not '18446744073709551616'
+--rounds 10|unknown argument '--rounds'
+--games 10 --times 1|unknown argument '1'
+-h|unknown argument '-h'
+--games 10 --help=1|unknown argument '--help=1'
+--bogus --help|unknown argument '--bogus'
+--games 10 --jobs|$jobs
+--games 10 --jobs 0|$jobs, not '0'
+--games 10 --jobs -2|$jobs, not '-2'
+--games 10 --jobs x|$jobs, not 'x'
+--games 10 --jobs 3x|$jobs, not '3x'
+--games 10 --jobs 1025|$jobs, not '1025'
+--games 10 --level|--level takes $levels
+--games 10 --level medium|--level takes $levels, not 'medium'
+--games 10 --versus|--versus takes $levels
+--games 10 --versus Hard|--versus takes $levels, not 'Hard'
+--games 10 --fleets|--fleets takes game, uniform or hidden
+--games 10 --fleets random|--fleets takes game, uniform or hidden, not 'random'
+CASES
+rm -f "$WORK/sim.out" "$WORK/sim.err"
+
+# --help is a request: the usage and a line on each option on stdout, status
+# 0, nothing played, whatever good arguments stand before it.
+for args in "--help" "--games 1000000000 --jobs 1 --help" "--level hard --help --bogus"; do
+  # shellcheck disable=SC2086
+  timeout -s KILL 300 "$SIM" $args >"$WORK/sim.out" 2>"$WORK/sim.err"
+  status=$?
+  [ $status = 0 ] || fail "'$args': status $status, not 0"
+  [ ! -s "$WORK/sim.err" ] || fail "'$args': wrote to stderr: $(cat "$WORK/sim.err")"
+  [[ $(head -n 1 "$WORK/sim.out") == "usage: torvenhald-sim --games N "* ]] ||
+    fail "'$args': stdout does not begin with the usage: $(cat "$WORK/sim.out")"
+  for option in --games --seed --jobs --histogram --level --fleets --versus --times --help; do
+    grep -q -- "^  $option " "$WORK/sim.out" || fail "'$args' does not explain $option"
+  done
 done
 rm -f "$WORK/sim.out" "$WORK/sim.err"
+
+# An output that takes nothing is found before the first game, for the
+# figures (a billion games, which the bound would stop) and for the help
+# alike: a full device, a descriptor open for reading only, a closed one.
+while IFS='|' read -r how redirect; do
+  for args in "--games 1000000000 --jobs 1" "--help"; do
+    # shellcheck disable=SC2086
+    eval 'timeout -s KILL 300 "$SIM" $args </dev/null '"$redirect"' 2>"$WORK/sim.err"'
+    status=$?
+    [ $status = 1 ] || fail "'$args' $how: status $status, not 1"
+    [ "$(wc -l <"$WORK/sim.err")" = 1 ] && grep -q '^torvenhald-sim: cannot write .*: ' "$WORK/sim.err" ||
+      fail "'$args' $how: stderr is not one line naming the error: $(cat "$WORK/sim.err")"
+  done
+done <<'CASES'
+to /dev/full|>/dev/full
+read-only|1</dev/null
+closed|>&-
+CASES
+rm -f "$WORK/sim.err"
 
 # Figures that cannot be written are a failure, told on stderr: a full disk,
 # a closed stdout, a reader gone while SIGPIPE is ignored (as a caller may

@@ -17,6 +17,7 @@
 #include "fleet/grids.h"
 #include "fleet/random_placement.h"
 #include "frontends/headless/head_to_head.h"
+#include "game/battle_loop.h"
 #include "game/new_game.h"
 #include "screen/drawing.h"
 #include "test_support.h"
@@ -404,7 +405,7 @@ TEST(Levels, HardNeverReadsTheCellsItHasNotShot) {
   EXPECT_GE(compared, 20);
 }
 
-TEST(Levels, TheLevelChangesAtTheNextNewGameOnly) {
+TEST(Levels, TheComputersShotKeepsTheLevelANewGameTakesIt) {
   ResetAll(5);
   Headless.logEvents = false;
   NextComputerLevel = LevelHard;
@@ -417,6 +418,114 @@ TEST(Levels, TheLevelChangesAtTheNextNewGameOnly) {
   Headless.keys.assign(1, KeyStrEnd);
   NewGame();
   EXPECT_EQ(ComputerLevel, LevelEasy);
+}
+
+// The cells of a grid that hold a ship, hit or not.
+template <typename Cell>
+CellBits ShipsOf(const Grid<Cell>& grid) {
+  CellBits ships = 0;
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c)
+      if (grid(r, c) == Cell(Ship) || grid(r, c) == Cell(Hit)) ships |= CellBit(r, c);
+  return ships;
+}
+
+// A game started with a random fleet at `first`, `chosen` picked in its
+// placement or once it is set up, then the battle's first shot.
+struct Chosen {
+  Grid<std::int16_t> player, computer;
+  long randomsDrawn;
+  std::mt19937_64 afterSetUp;  // the generator as the set-up left it
+};
+enum class ChosenWhen { InThePlacement, BeforeTheFirstShot };
+Chosen PlayFirstShot(std::uint64_t seed, std::int16_t first, std::int16_t chosen, ChosenWhen when) {
+  ResetAll(seed);
+  Headless.logEvents = false;
+  NextComputerLevel = first;
+  if (when == ChosenWhen::InThePlacement) Headless.onPoll = [chosen] { NextComputerLevel = chosen; };
+  Headless.keys.assign(1, KeyStrEnd);
+  StartGame();
+  Headless.onPoll = nullptr;
+  const std::mt19937_64 afterSetUp = Headless.generator;
+  NextComputerLevel = chosen;
+  Headless.keys.assign(1, KeyStrSpace);
+  BattlePass();
+  EXPECT_EQ(ComputerLevel, chosen);
+  return {PlayerGrid, ComputerGrid, Headless.randomsDrawn, afterSetUp};
+}
+
+struct ChosenCase {
+  std::string name;
+  std::int16_t first, chosen;
+  ChosenWhen when;
+};
+
+class LevelChosen : public ::testing::TestWithParam<ChosenCase> {};
+
+// A level picked before the battle's first shot is the game's: where both
+// levels lay their fleet alike, the game is draw for draw the one the
+// chosen level would have played from the start; where they do not, the
+// fleet is laid again by the chosen level from the draws that follow the
+// set-up.
+TEST_P(LevelChosen, IsThisGames) {
+  const ChosenCase& c = GetParam();
+  const bool sameFleet = (c.first == LevelHard) == (c.chosen == LevelHard);
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    const Chosen game = PlayFirstShot(seed, c.first, c.chosen, c.when);
+    if (c.when == ChosenWhen::InThePlacement || sameFleet) {
+      const Chosen fromStart = PlayFirstShot(seed, c.chosen, c.chosen, c.when);
+      EXPECT_EQ(game.player, fromStart.player) << "seed " << seed << Picture(game.player);
+      EXPECT_EQ(game.computer, fromStart.computer) << "seed " << seed << Picture(game.computer);
+      EXPECT_EQ(game.randomsDrawn, fromStart.randomsDrawn) << "seed " << seed;
+      continue;
+    }
+    const CellBits ships = ShipsOf(game.computer);
+    Headless.generator = game.afterSetUp;
+    WorkGrid = {};
+    for (auto& count : ShipTally) count = 0;
+    for (const FleetEntry& entry : Fleet) {
+      if (c.chosen == LevelHard)
+        PlaceShipsNearBorder(entry.length, entry.count);
+      else
+        PlaceShipsRandomly(entry.length, entry.count);
+    }
+    EXPECT_EQ(CellsText(ships), CellsText(ShipsOf(WorkGrid))) << "seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelChosen,
+    ::testing::Values(
+        ChosenCase{"NormalToEasyBeforeTheFirstShot", LevelNormal, LevelEasy, ChosenWhen::BeforeTheFirstShot},
+        ChosenCase{"EasyToNormalBeforeTheFirstShot", LevelEasy, LevelNormal, ChosenWhen::BeforeTheFirstShot},
+        ChosenCase{"NormalToHardBeforeTheFirstShot", LevelNormal, LevelHard, ChosenWhen::BeforeTheFirstShot},
+        ChosenCase{"HardToNormalBeforeTheFirstShot", LevelHard, LevelNormal, ChosenWhen::BeforeTheFirstShot},
+        ChosenCase{"HardToEasyBeforeTheFirstShot", LevelHard, LevelEasy, ChosenWhen::BeforeTheFirstShot},
+        ChosenCase{"NormalToHardInThePlacement", LevelNormal, LevelHard, ChosenWhen::InThePlacement},
+        ChosenCase{"HardToEasyInThePlacement", LevelHard, LevelEasy, ChosenWhen::InThePlacement}),
+    ByName());
+
+// Once the battle's first shot is fired, the game keeps its level and its
+// fleet; End's new game takes the level chosen meanwhile.
+TEST(Levels, ALevelChosenAfterTheFirstShotWaitsForTheNextGame) {
+  ResetAll(3);
+  Headless.logEvents = false;
+  Headless.keys.assign(1, KeyStrEnd);
+  StartGame();
+  Headless.keys.assign(1, KeyStrSpace);
+  BattlePass();
+  ASSERT_TRUE(BattleBegun());
+  const CellBits ships = ShipsOf(ComputerGrid);
+  NextComputerLevel = LevelHard;
+  Headless.keys = {KeyStrRight, KeyStrSpace};
+  BattlePass();
+  BattlePass();
+  EXPECT_EQ(ComputerLevel, LevelNormal);
+  EXPECT_EQ(CellsText(ShipsOf(ComputerGrid)), CellsText(ships));
+  Headless.keys = {KeyStrEnd, KeyStrEnd};
+  BattlePass();
+  EXPECT_FALSE(BattleBegun());
+  EXPECT_EQ(ComputerLevel, LevelHard);
 }
 
 TEST(Levels, NamesBothWays) {
@@ -477,7 +586,7 @@ TEST(Levels, TheHardFleetIsLegalVariedAndLeansOnTheBorder) {
   }
   EXPECT_EQ(fleets.size(), std::size_t{Fleets});
   // The random placement puts about 7 of the 20 ship cells on the border,
-  // the hard computer's about 14; neither every ship cell.
+  // the hard computer's about 15; neither every ship cell.
   EXPECT_GT(border, 12 * Fleets);
   EXPECT_LT(border, 17 * Fleets);
   EXPECT_LT(random, 9 * Fleets);

@@ -217,6 +217,13 @@ const std::vector<Case> Cases = {
                     "from E 1, 2 down from H 1, 2 across from A 10, 1 at E 5, 1 at G 5, 1 at E 8, "
                     "1 at G 8.",
                     "Battle: fire at the computer's grid.", "E 5, not shot."})}},
+    {"a new game tells the cursor once, at the centre, wherever the last game left it",
+     {Look(NoCursor(Cursor(Marked, 10, 10)), {}), Input(KeyEnd),
+      Look(NoCursor(Cursor(NineShips, 10, 10)), {"New game: place your fleet.", "Ship of 1, E 5: fits."}),
+      Input(KeySpace),
+      Look(Cursor(Battle, 5, 5),
+           {"Ship of 1 set.", "Battle: fire at the computer's grid.", "E 5, not shot."}),
+      Look(Battle, {}), Input(KeyNone), Look(Cursor(Battle, 5, 5), {})}},
     {"the tenth ship set begins the battle",
      {Look(NineShips, {"New game: place your fleet.", "Ship of 1, E 5: fits."}), Input(KeySpace),
       Look(Battle, {"Ship of 1 set.", "Battle: fire at the computer's grid.",
@@ -381,9 +388,11 @@ TEST(NarrationText, WrapsAtBlanksAndCutsWhatIsLeft) {
   const std::vector<WrapCase> cases = {
       {"D 7, hit.", 40, 1, {"D 7, hit."}},
       {"", 40, 2, {}},
-      {"Ship of 3, across, C 5 to E 5: fits.", 20, 2, {"Ship of 3, across, C", "5 to E 5: fits."}},
+      {"Ship of 3, across, C 5 to E 5: fits.", 20, 2, {"Ship of 3, across,", "C 5 to E 5: fits."}},
       {"Ship of 3, across, C 5 to E 5: fits.", 20, 1, {"Ship of 3, across, C"}},
       {"Ship of 3, across, C 5 to E 5: fits.", 10, 2, {"Ship of 3,", "across, C "}},
+      {"Ship of 3, across, C 5 to E 5: fits.", 8, 3, {"Ship", "of 3,", "across, "}},
+      {"You fire at J 10: already shot.", 16, 2, {"You fire at", "J 10: already sh"}},
       {"Unbreakableword here", 5, 3, {"Unbre", "akabl", "eword"}},
       {"a b", 0, 2, {}},
   };
@@ -467,6 +476,7 @@ struct NarratedGame {
   Narration narration = StartNarration();
   std::vector<std::string> said;
   std::vector<ScreenModel> shown;
+  std::vector<bool> looked;  // each sentence counted as an answer to a key that looks again
 
   explicit NarratedGame(std::uint64_t seed, const std::vector<ScriptEntry>& placement) {
     ResetAll(seed);
@@ -480,9 +490,11 @@ struct NarratedGame {
     StartGame();
   }
   void Look() {
-    for (std::string& sentence : NarrateNow(narration)) {
-      said.push_back(std::move(sentence));
+    std::vector<std::string> told = NarrateNow(narration);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+      said.push_back(std::move(told[i]));
       shown.push_back(Screen);
+      looked.push_back(i + narration.looked >= told.size());
     }
   }
   // One pass of the battle loop, taking `entry`; the sentences it gave.
@@ -552,6 +564,88 @@ TEST(NarrationAfterTheGame, AShotAtARevealedShipIsToldOnceWithItsMark) {
         << game.said[i] << ": the mark is not drawn yet";
     EXPECT_EQ(TextOf(game.shown[i], 3, 26, 3), Number3(hitsBefore + 1)) << game.said[i];
   }
+}
+
+// The answers to the keys that look again are counted as such, and nothing
+// else is: the narration row lets only them give way to newer answers.
+TEST(NarrationLookingAgain, CountsItsAnswersAndNothingElse) {
+  NarratedGame game(2, {KeyStrEnd});
+  std::size_t looks = 0, shots = 0;
+  for (int y = 1; y <= 3; ++y)
+    for (const char* look : {"f", "s", "r"}) {
+      game.AimAt(y, y);
+      const std::size_t from = game.said.size();
+      game.Pass(std::string(look));
+      const std::size_t answered = game.said.size();
+      game.Pass(KeyStrSpace);
+      game.Pass("");
+      for (std::size_t i = from; i < game.said.size(); ++i) {
+        const bool answer = i < answered;
+        EXPECT_EQ(game.looked[i], answer) << game.said[i];
+        looks += answer;
+        shots += !answer;
+      }
+    }
+  EXPECT_GT(looks, 20u);
+  EXPECT_GT(shots, 9u);
+}
+
+// A new game begun with the cursor away from the centre: its battle's
+// cursor is told once.
+TEST(NarrationOfANewGame, TellsTheCursorOnce) {
+  NarratedGame game(2, {KeyStrEnd});
+  game.AimAt(10, 10);
+  Headless.keys.push_back(KeyStrEnd);
+  std::vector<std::string> said = game.Pass(KeyStrEnd);
+  for (int i = 0; i < 3; ++i)
+    for (std::string& sentence : game.Pass("")) said.push_back(std::move(sentence));
+  ASSERT_EQ(std::count(said.begin(), said.end(), "Battle: fire at the computer's grid."), 1);
+  EXPECT_EQ(std::count(said.begin(), said.end(), "E 5, not shot."), 1);
+}
+
+// Every sentence of a game, looks again in each stage included, broken into
+// lines of 40 or 80 as the narration row breaks it: each line but the last
+// ends a part of the sentence, so that nothing is split inside a cell's
+// name, a verdict or a number.
+TEST(NarrationOnARow, EverySentenceOfAGameBreaksBetweenItsParts) {
+  const std::vector<ScriptEntry> looks = {std::string("r"), std::string("c"), std::string("f"),
+                                          std::string("s"), std::string("l")};
+  std::vector<ScriptEntry> placement = looks;
+  // A ship set, and the next one on it, which does not fit.
+  for (const std::string& key : {KeyStrRight, KeyStrRight, KeyStrSpace, KeyStrEnter, KeyStrSpace})
+    placement.emplace_back(key);
+  placement.insert(placement.end(), looks.begin(), looks.end());
+  placement.emplace_back(KeyStrEnd);
+  NarratedGame game(4, placement);
+  for (const ScriptEntry& look : looks) game.Pass(look);
+  game.LoseTheGame();
+  for (const ScriptEntry& look : looks) game.Pass(look);
+  int broken = 0;
+  for (const std::string& sentence : game.said)
+    for (const int width : {40, 80}) {
+      const std::vector<std::string> lines = WrapText(sentence, width, 10);
+      std::string joined;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(lines[i].size(), static_cast<std::size_t>(width)) << sentence;
+        if (i + 1 < lines.size()) {
+          EXPECT_NE(std::string(",:;.").find(lines[i].back()), std::string::npos)
+              << "\"" << lines[i] << "\" | \"" << lines[i + 1] << "\"";
+        }
+        joined += (i == 0 ? "" : " ") + lines[i];
+      }
+      EXPECT_EQ(joined, sentence);
+      broken += lines.size() > 1;
+    }
+  // Long ones of every stage were among them.
+  for (const char* kind : {": does not fit.", "Your fleet: 4 ", "The computer's shots: ",
+                           "Column ", "The computer's ships afloat: ", "Look again: "})
+    EXPECT_TRUE(std::any_of(game.said.begin(), game.said.end(),
+                            [&](const std::string& sentence) {
+                              return sentence.size() > 40 &&
+                                     sentence.find(kind) != std::string::npos;
+                            }))
+        << kind;
+  EXPECT_GT(broken, 20);
 }
 
 // After a loss the pointer is judged with the cursor the game has: a tap

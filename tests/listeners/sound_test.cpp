@@ -166,7 +166,7 @@ const ShotCase ShotCases[] = {
     {"CalmPlayerAgain", true, Hit, true, Cue::PlayerAgain},
     {"CalmComputerMiss", false, Empty, true, Cue::ComputerMiss},
     {"CalmComputerHit", false, Ship, true, Cue::ComputerHit},
-    {"CalmComputerAgainUnheard", false, Hit, true, Cue::None},
+    {"CalmComputerShotAgain", false, Hit, true, Cue::None},
 };
 INSTANTIATE_TEST_SUITE_P(Table, ShotHeard, ::testing::ValuesIn(ShotCases),
                          [](const auto& shot) { return std::string(shot.param.name); });

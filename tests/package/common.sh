@@ -48,9 +48,9 @@ expected_layout() {
 }
 
 # The files of the Debian packages, under /usr, with Debian's copyright file
-# in place of LICENSE and the documents compressed: torvenhald, the terminal
-# game's; torvenhald-sdl, the window game's; torvenhald-data, the icon they
-# share.
+# in place of LICENSE, the documents compressed, and the package's changelog
+# and lintian overrides: torvenhald, the terminal game's; torvenhald-sdl, the
+# window game's; torvenhald-data, the icon they share.
 package_layout() {
   local source=$2
   case $1 in
@@ -69,7 +69,8 @@ package_layout() {
     torvenhald-data)
       icon_files | sed 's|^|usr/|' ;;
   esac
-  printf '%s\n' "usr/share/doc/$1/changelog.gz" "usr/share/doc/$1/copyright"
+  printf '%s\n' "usr/share/doc/$1/changelog.Debian.gz" "usr/share/doc/$1/copyright" \
+    "usr/share/lintian/overrides/$1"
 }
 
 # The paths README's "Installing" lists under PREFIX/, relative to the

@@ -3,7 +3,8 @@
 # finds them.
 #   parked   without --screen-reader: the hidden cursor stands on the active
 #            cell (the first cell of the ship being placed, the battle
-#            cursor, the banner) and rows 24 and 25 stay blank
+#            cursor, the banner) and rows 24 and 25 stay blank, the keys
+#            that look again pressed too
 #   game     with --screen-reader in a terminal of 40 x 24: the cursor shows
 #            and follows the game, and a whole game is played, the fleet
 #            placed by hand and every shot aimed, by reading the narration
@@ -13,6 +14,9 @@
 #            them, the turn given back, the banner; and each page stood long
 #            enough to be read, by the times the game sent them (taken from
 #            a copy of its output made before tmux relays it)
+#   again    with --screen-reader, a key that tells the sentence on show again
+#            (a move at the edge, Space on a cell already shot) has it heard
+#            again: the game sends its words anew, after a blank row
 #   small    with --screen-reader, 23 rows are too few, and the game says so
 source "$(dirname "$0")/lib.sh"
 
@@ -47,6 +51,11 @@ case_parked() {
   wait_cursor 8 27 2
   keys Left
   wait_cursor 8 26 2
+  check_blank_below
+  # The keys that look again tell nothing without the option: once the Left
+  # behind them has moved the cursor, they have been taken.
+  keys r c f s l Left
+  wait_cursor 8 25 2
   check_blank_below
   play_whole_game
   wait_cursor 20 17 2
@@ -202,23 +211,30 @@ look_again() {
   wait_heard "^Look again: "
 }
 
-case_game() {
-  # A whole game is up to 100 shots, each aimed and fired a pass apart, and
-  # told a page at a time.
-  local TIMEOUT=$((TIMEOUT > 60 ? TIMEOUT : 60))
-  # The row is read from what the game sent as script(1) takes it from the
-  # game's terminal, stamped by the log's own stamper: tmux's delivery to
-  # its pane's log may come late, by as much as a page's time on a loaded
-  # machine. The stamper is the shell's child, not script's, which would
-  # wait for it while it waits for the end of the copy. script outlives the
-  # pane's terminal: a watcher of this test ends it, and so the game, once
-  # the test has ended.
-  local SCREENS_LOG=$WORK/sent.log copy='(tail --pid="$4" -f /dev/null; kill -KILL 0) &
+# The game with --screen-reader in a terminal of 40 x 24, its row read from
+# what it sent as script(1) takes it from the game's terminal, stamped by the
+# log's own stamper: tmux's delivery to its pane's log may come late, by as
+# much as a page's time on a loaded machine. The stamper is the shell's
+# child, not script's, which would wait for it while it waits for the end of
+# the copy. script outlives the pane's terminal: a watcher of this test ends
+# it, and so the game, once the test has ended. The bytes sent are in
+# $WORK/sent.raw.
+SCREENS_LOG=
+start_told_game() {
+  SCREENS_LOG=$WORK/sent.log
+  local copy='(tail --pid="$4" -f /dev/null; kill -KILL 0) &
     script -q -e -f -E never --log-out >(exec "$1" stamp "$2.raw" "$2.log") -c "$3"
     exit $?'
   start_game -s 40x24 SHELL=/bin/bash -- bash -c "$copy" \
     script "$PANE_LOG" "$WORK/sent" "$(printf '%q --screen-reader' "$GAME")" $$
   wait_until "the copy of what the game sends" test -e "$SCREENS_LOG"
+}
+
+case_game() {
+  # A whole game is up to 100 shots, each aimed and fired a pass apart, and
+  # told a page at a time.
+  local TIMEOUT=$((TIMEOUT > 60 ? TIMEOUT : 60))
+  start_told_game
   wait_heard "^New game: place your fleet\.$"
   wait_heard "^Ship of 4, down, E 5 to E 8: fits\.$"
   [ "$(pane_flag cursor_flag)" = 1 ] || fail "the cursor is hidden with --screen-reader"
@@ -281,6 +297,46 @@ case_game() {
   wait_cursor 20 17
   check_page_times
   echo "a whole game from the narration row: $shots shots, $over; ${#HEARD[@]} sentences heard"
+  keys Escape
+  wait_exit 0
+}
+
+# How many times the game has sent these words whole.
+sent_count() { grep -a -o -F -- "$1" "$WORK/sent.raw" | wc -l; }
+# KEY again gives the sentence shown already: it is heard again, its words
+# sent anew.
+told_again() {
+  local before
+  before=$(sent_count "$2")
+  keys "$1"
+  wait_heard "^${2//./\\.}$"
+  (($(sent_count "$2") > before)) || fail "\"$2\" heard again, but its words were not sent again"
+}
+
+case_again() {
+  start_told_game
+  wait_heard "^Ship of 4, down, E 5 to E 8: fits\.$"
+  # Up at the edge while the ship is placed.
+  local y
+  for y in 4 3 2 1; do
+    keys Up
+    wait_heard "^Ship of 4, down, E $y to E $((y + 3)): fits\.$"
+  done
+  told_again Up "Ship of 4, down, E 1 to E 4: fits."
+  keys End
+  wait_heard "^Battle: fire at the computer's grid\.$"
+  wait_heard "^E 5, not shot\.$"
+  AIM_X=5 AIM_Y=5
+  aim_at 1 5
+  told_again Left "A 5, not shot."
+  told_again Left "A 5, not shot."
+  keys Space
+  wait_heard "^You fire at A 5: (hit|miss)\.$"
+  wait_heard "^Hits scored: "
+  keys Space
+  wait_heard "^You fire at A 5: already shot\.$"
+  told_again Space "You fire at A 5: already shot."
+  check_page_times
   keys Escape
   wait_exit 0
 }

@@ -39,9 +39,9 @@ function customSection(name, text) {
 
 // The site's files in `copy`, each of a visit's files marked with `build`
 // in a way the page can read back, the service worker made for them, and
-// every file last modified `age` ms ago, as a host that keeps the build's
+// every file last modified at `modified`, as a host that keeps the build's
 // times shows them; gives the name of the worker's cache.
-function writeBuild(copy, build, age) {
+function writeBuild(copy, build, modified) {
   const original = file => readFileSync(join(site, file));
   writeFileSync(join(copy, 'index.html'), original('index.html').toString()
     .replace('<head>', `<head>\n<meta name="torvenhald-build" content="${build}">`));
@@ -51,8 +51,7 @@ function writeBuild(copy, build, age) {
   writeFileSync(join(copy, 'torvenhald.wasm'),
                 Buffer.concat([original('torvenhald.wasm'), customSection('torvenhald-build', build)]));
   const cache = writeSite(copy, ServiceWorkerTemplate);
-  const then = new Date(Date.now() - age);
-  for (const file of readdirSync(copy)) utimesSync(join(copy, file), then, then);
+  for (const file of readdirSync(copy)) utimesSync(join(copy, file), modified, modified);
   return cache;
 }
 
@@ -86,27 +85,37 @@ function buildsRun(page) {
 }
 
 // A visit of the page, until its game shows the placement; then the builds
-// of the files it ran, which must all be `build`.
-async function visitRuns(session, what, build, visit) {
+// of the files it ran, which must all be one of `builds`; gives that one.
+async function visitRuns(session, what, builds, visit) {
+  const expected = [builds].flat();
   session.reader = new ScreenReader(session.page, font);
   await visit();
-  await waitFor(session.reader, `the placement ${what}`, () => session.reader.has(PlacementLegend));
-  const builds = await buildsRun(session.page);
-  const wrong = Object.entries(builds).filter(([, b]) => b !== build);
-  if (wrong.length > 0)
-    fail(`${what}, the page ran build ${build} expected, but ${wrong.map(([f, b]) => `${f} of ${b}`).join(', ')}`);
+  // A page that could not start says so at once, and is no start at all.
+  const failed = session.page.locator('#failed');
+  await waitFor(session.reader, `the placement ${what}`, async () => {
+    if (await failed.isVisible()) fail(`${what}, the page says "${await failed.textContent()}"`);
+    return session.reader.has(PlacementLegend);
+  });
+  const ran = await buildsRun(session.page);
+  const build = expected.find(b => Object.values(ran).every(r => r === b));
+  if (build === undefined)
+    fail(`${what}, the page ran build ${expected.join(' or ')} expected, but ${Object.entries(ran).map(([f, b]) => `${f} of ${b}`).join(', ')}`);
+  return build;
 }
 
 // After an update of the site that changes every file a visit runs, the
 // first reload runs the new build whole, and so does the next, however the
-// host tells the browser to cache the files; the worker's cache then holds
-// the new build alone, which plays offline.
-async function acrossAnUpdate(caching) {
+// host tells the browser to cache the files, and when the new files keep
+// the old ones' modification times (as a copy that keeps times makes them,
+// which a host answers 304 to a check against its Last-Modified); the
+// worker's cache then holds the new build alone, which plays offline.
+async function acrossAnUpdate(caching, { sameTimes = false } = {}) {
   const copy = mkdtempSync(join(process.cwd(), 'torvenhald-site-'));
   let session = null;
   try {
     cpSync(site, copy, { recursive: true });
-    writeBuild(copy, 'A', 30 * Day);
+    const now = Date.now();
+    writeBuild(copy, 'A', new Date(now - 30 * Day));
     session = await openPage(copy, { serving: { caching } });
     const { page, context } = session;
     await page.addInitScript(recordModuleBuilds);
@@ -116,7 +125,7 @@ async function acrossAnUpdate(caching) {
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
     await visitRuns(session, 'on a reload before the update', 'A', () => page.reload());
 
-    const cache = writeBuild(copy, 'B', 10 * Day);
+    const cache = writeBuild(copy, 'B', new Date(now - (sameTimes ? 30 : 10) * Day));
     await visitRuns(session, 'on the first reload after the update', 'B', () => page.reload());
     await visitRuns(session, 'on the second reload after the update', 'B', () => page.reload());
     const caches = () => page.evaluate(() => caches.keys());
@@ -128,6 +137,46 @@ async function acrossAnUpdate(caching) {
     // icon, which the browser asks for by itself, a reload may cut off.
     const problems = session.problems.filter(problem => !/failed request: .*\/(sw\.js|icon\.png)$/.test(problem));
     if (problems.length > 0) fail(problems.join('\n'));
+  } finally {
+    await session?.close();
+    rmSync(copy, { recursive: true, force: true });
+  }
+}
+
+// An update whose download fails on one file, by a cut connection or a
+// host's error, starts the page on one build whole, the old or the new,
+// never on a mix: each of a visit's files in turn. Once all of the new
+// build comes through, a reload runs it whole.
+async function updateWithAFileFailing() {
+  const copy = mkdtempSync(join(process.cwd(), 'torvenhald-site-'));
+  let session = null;
+  try {
+    cpSync(site, copy, { recursive: true });
+    const modified = new Date(Date.now() - 30 * Day);
+    writeBuild(copy, 'A', modified);
+    session = await openPage(copy, { serving: { caching: 'max-age' } });
+    const { page, server } = session;
+    await page.addInitScript(recordModuleBuilds);
+    await visitRuns(session, 'on the first visit', 'A', () => page.goto(session.url));
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
+    const ran = [];
+    for (const [file, how] of [['torvenhald.wasm', 'drop'], ['torvenhald.js', 'drop'], ['page.js', 'refuse'],
+                               ['index.html', 'drop'], ['page.css', 'refuse'], ['torvenhald.wasm', 'refuse']]) {
+      const build = `B-${file}-${how}`;
+      writeBuild(copy, build, modified);
+      server.failing.clear();
+      server.failing.set(`/${file}`, how);
+      ran.push(`${file} ${how}: ${await visitRuns(session, `with ${file} failing (${how})`, ['A', build],
+                                                  () => page.reload())}`);
+    }
+    server.failing.clear();
+    const cache = writeBuild(copy, 'C', modified);
+    await visitRuns(session, 'once every file comes through', 'C', () => page.reload());
+    const caches = () => page.evaluate(() => caches.keys());
+    await waitFor(session.reader, 'the new build\'s cache alone', async () => (await caches()).join() === cache);
+    await session.context.setOffline(true);
+    await visitRuns(session, 'offline after the update', 'C', () => page.reload());
+    console.log(`ran: ${ran.join('; ')}`);
   } finally {
     await session?.close();
     rmSync(copy, { recursive: true, force: true });
@@ -178,8 +227,60 @@ async function calmWhileLoading() {
   }
 }
 
+// The boxes clicked before any of the page's scripts has run (the game's
+// script held back by the server), each once or back and forth: the
+// player's choice stands against what the page remembers and what the
+// system asks for, is remembered, and is what the game plays by: a calm
+// shot leaves the background blue, sound off schedules no cue.
+async function boxesBeforeTheScript() {
+  for (const { motion, stored, clicks, calm, sound } of [
+    { motion: 'no-preference', stored: {}, clicks: ['#calm', '#sound'], calm: true, sound: false },
+    { motion: 'reduce', stored: { 'torvenhald.calm': '1', 'torvenhald.sound': '0' },
+      clicks: ['#calm', '#calm', '#sound', '#sound'], calm: false, sound: true },
+  ]) {
+    const what = `${clicks.join(' ')} under ${motion} motion, ${JSON.stringify(stored)} stored`;
+    const session = await openPage(site, { serving: { hold: ['/torvenhald.js'] } });
+    try {
+      const { page, server } = session;
+      const reader = new ScreenReader(page, font);
+      await page.emulateMedia({ reducedMotion: motion });
+      await page.addInitScript(stored => {
+        for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+      }, stored);
+      await page.goto(session.url, { waitUntil: 'commit' });
+      await within(server.held('/torvenhald.js'), 'the page to ask for torvenhald.js');
+      for (const box of clicks) await page.locator(box).click();
+      if (await page.evaluate(() => typeof createTorvenhald !== 'undefined')) fail('the game\'s script ran before the clicks');
+      server.release();
+      await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend));
+      const boxes = { calm: await page.locator('#calm').isChecked(), sound: await page.locator('#sound').isChecked() };
+      if (boxes.calm !== calm || boxes.sound !== sound)
+        fail(`${what}: the boxes are ${JSON.stringify(boxes)} once the page has loaded`);
+      const kept = await page.evaluate(() => [localStorage.getItem('torvenhald.calm'), localStorage.getItem('torvenhald.sound')]);
+      if (kept[0] !== (calm ? '1' : '0') || kept[1] !== (sound ? '1' : '0'))
+        fail(`${what}: the page remembers calm ${kept[0]}, sound ${kept[1]}`);
+      await page.keyboard.press('End');
+      await waitFor(reader, 'the battle legend', () => reader.has(BattleLegend));
+      const from = reader.pictures.length;
+      await page.keyboard.press('Space');
+      await waitFor(reader, 'a mark at (5, 5)', () => reader.shotAt(5, 5));
+      await waitFor(reader, 'the cursor back', () => reader.cursor() !== null);
+      const flashed = reader.pictures.slice(from).some(picture => picture.background !== Blue);
+      if (flashed === calm) fail(`${what}: the shot ${flashed ? 'flashed' : 'did not flash'}`);
+      const cues = await page.evaluate(() => performance.getEntriesByName('torvenhald-sound').length);
+      if ((cues > 0) !== sound) fail(`${what}: ${cues} cues scheduled`);
+      if (session.problems.length > 0) fail(session.problems.join('\n'));
+    } finally {
+      await session.close();
+    }
+  }
+}
+
 await runCase(name, {
   'update-last-modified': () => acrossAnUpdate('last-modified'),
   'update-max-age': () => acrossAnUpdate('max-age'),
+  'update-same-times': () => acrossAnUpdate('last-modified', { sameTimes: true }),
+  'update-failing': updateWithAFileFailing,
+  'boxes-before-script': boxesBeforeTheScript,
   'calm-while-loading': calmWhileLoading,
 });

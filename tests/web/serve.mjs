@@ -36,9 +36,11 @@ const Caching = {
 };
 
 // Serves dir on a free port (or the one given); resolves to { url, requests,
-// held, release, close }, requests being every path asked for, in order.
-// `caching` is one of Caching's keys. The answers for the paths in `hold`
-// wait until release(): held(path) resolves once one is waiting.
+// held, release, failing, close }, requests being every path asked for, in
+// order. `caching` is one of Caching's keys. The answers for the paths in
+// `hold` wait until release(): held(path) resolves once one is waiting. A
+// path set in `failing` fails as a link or a host fails: 'drop' cuts the
+// connection without an answer, 'refuse' answers 503.
 export function serve(dir, port = 0, { caching = 'none', hold = [] } = {}) {
   const root = resolve(dir);
   const requests = [];
@@ -46,6 +48,7 @@ export function serve(dir, port = 0, { caching = 'none', hold = [] } = {}) {
   let release;
   const released = new Promise(done => { release = done; });
   const waiting = new Map();
+  const failing = new Map();
   const arrived = path => {
     if (!waiting.has(path)) {
       let done;
@@ -64,6 +67,15 @@ export function serve(dir, port = 0, { caching = 'none', hold = [] } = {}) {
     if (hold.includes(path)) {
       arrived(path).done();
       await released;
+    }
+    const failure = failing.get(path);
+    if (failure === 'drop') {
+      request.socket.destroy();
+      return;
+    }
+    if (failure === 'refuse') {
+      response.writeHead(503).end();
+      return;
     }
     try {
       const [body, { mtime }] = await Promise.all([readFile(file), stat(file)]);
@@ -94,6 +106,7 @@ export function serve(dir, port = 0, { caching = 'none', hold = [] } = {}) {
         requests,
         held: path => arrived(path).promise,
         release,
+        failing,
         close: () => new Promise(closed => {
           release();
           server.closeAllConnections();

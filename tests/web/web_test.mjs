@@ -78,7 +78,8 @@ async function typeKeys(page, keys) {
 
 // ---- The sound: the cues the page schedules, as it marks them.
 
-// AudioContexts made by the page, counted from before its scripts run.
+// AudioContexts made by the page, counted from before its scripts run; the
+// last one in window.__audioContext.
 function countAudioContexts() {
   window.__audioContexts = 0;
   const Real = window.AudioContext;
@@ -87,6 +88,7 @@ function countAudioContexts() {
       constructor(...args) {
         super(...args);
         window.__audioContexts += 1;
+        window.__audioContext = this;
       }
     };
 }
@@ -494,6 +496,47 @@ const Cases = {
     }
   },
 
+  // An audio context that the browser suspends (as a phone does, or a tab in
+  // the background) runs again at the player's next key, or the next click
+  // on the Sound box, and the next cue is scheduled.
+  async soundsuspended() {
+    const session = await load(undefined, [countAudioContexts]);
+    try {
+      const { page, reader } = session;
+      await startBattle(session);
+      await waitFor(reader, 'the random fleet\'s cue', async () => (await scheduledCues(page)).length > 0);
+      const state = () => page.evaluate(() => window.__audioContext.state);
+      const suspend = async () => {
+        await page.evaluate(() => window.__audioContext.suspend());
+        if ((await state()) !== 'suspended') fail(`the context is ${await state()} once suspended`);
+      };
+      const shots = [[6, 5], [7, 5]];
+      const wakers = [
+        ['a key', () => page.keyboard.press('ArrowRight')],
+        ['the Sound box off and on', async () => {
+          await page.locator('#sound').uncheck();
+          await page.locator('#sound').check();
+          await page.keyboard.press('ArrowRight');
+        }],
+      ];
+      for (const [i, [what, wake]] of wakers.entries()) {
+        await suspend();
+        await wake();
+        const [x, y] = shots[i];
+        await waitFor(reader, `the cursor at (${x}, ${y})`, () => reader.cursor()?.x === x);
+        await waitFor(reader, `the context running after ${what}`, async () => (await state()) === 'running');
+        const before = (await scheduledCues(page)).length;
+        await page.keyboard.press('Space');
+        await waitFor(reader, `a mark at (${x}, ${y})`, () => reader.shotAt(x, y));
+        await waitFor(reader, `a cue after ${what}`, async () => (await scheduledCues(page)).length > before);
+      }
+      if ((await page.evaluate(() => window.__audioContexts)) !== 1) fail('the page made another AudioContext');
+      noProblems(session);
+    } finally {
+      await session.close();
+    }
+  },
+
   // Where the browser has no audio, or refuses it, the game plays on and the
   // page reports nothing.
   async soundblocked() {
@@ -802,10 +845,13 @@ const Cases = {
     }
   },
 
-  // The computer's level: chosen on the page, taken at the next new game and
-  // not before, and remembered by the next visit. The normal computer's
-  // first shot is always at one of the four middle cells of the player's
-  // grid; the easy one's falls anywhere, off the middle 24 times in 25.
+  // The computer's level: picked before the battle's first shot (on arrival,
+  // in the placement, in the battle), it is this game's; after that shot,
+  // the page says beside the choice and in its live log that it applies
+  // from the next game, which takes it; the next visit remembers it. The
+  // normal computer's first shot is always at one of the four middle cells
+  // of the player's grid; the easy one's falls anywhere, off the middle 24
+  // times in 25.
   async level() {
     const session = await load();
     const { page, reader } = session;
@@ -839,22 +885,62 @@ const Cases = {
       return mark;
     };
     const inMiddle = ([x, y]) => middle.some(([mx, my]) => mx === x && my === y);
+    const note = page.locator('#level-next');
+    const told = () => page.evaluate(() => [...document.querySelectorAll('#narration p')].map(p => p.textContent));
+    // Picked after the first shot: the page says so, and takes it back at
+    // the next game.
+    const pickForTheNextGame = async name => {
+      await page.locator('#level').selectOption(name);
+      await note.waitFor({ state: 'visible', timeout: 60000 });
+      const text = await note.textContent();
+      if (!/from the next game/.test(text)) fail(`beside the choice: "${text}"`);
+      const sentence = `The computer plays ${name} from the next game.`;
+      await waitFor(reader, 'the live log to tell the level', async () => (await told()).includes(sentence));
+      await page.keyboard.press('End');
+      await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend) && !reader.has(BattleLegend));
+      await note.waitFor({ state: 'hidden', timeout: 60000 });
+    };
+    const pickForThisGame = async name => {
+      await page.locator('#level').selectOption(name);
+      if (await note.isVisible()) fail(`${name} picked before the first shot said it waits for the next game`);
+    };
     try {
       if ((await page.locator('#level').inputValue()) !== 'normal') fail('the level is not normal at first');
-      // Chosen during the placement: this game stays the normal computer's.
-      await page.locator('#level').selectOption('easy');
-      await startBattle(session);
-      const first = await computersFirstShot();
-      if (!inMiddle(first)) fail(`the game in play changed level: the first shot at ${first}`);
+      if (await note.isVisible()) fail('the page says a level waits before any was picked');
+      // Easy picked in the placement, on arrival and in each game after
+      // normal was picked past the first shot of the one before: each of
+      // these games is the easy computer's.
       let offMiddle = null;
       for (let game = 0; game < 8 && offMiddle === null; ++game) {
-        await page.keyboard.press('End');
-        await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend));
+        if (game > 0) await pickForTheNextGame('normal');
+        await pickForThisGame('easy');
         await startBattle(session);
         const shot = await computersFirstShot();
         if (!inMiddle(shot)) offMiddle = shot;
       }
-      if (offMiddle === null) fail('eight new games after easy was chosen, the computer still fired first at the middle');
+      if (offMiddle === null) fail('in eight games with easy picked in the placement, the computer fired first at the middle');
+      // Normal picked in the battle, before its first shot, of a game set up
+      // as easy: the normal computer's.
+      await page.keyboard.press('End');
+      await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend) && !reader.has(BattleLegend));
+      await startBattle(session);
+      await pickForThisGame('normal');
+      const first = await computersFirstShot();
+      if (!inMiddle(first)) fail(`normal picked before the first shot, the computer fired first at ${first}`);
+      // Easy picked after the first shot: the next games are the easy
+      // computer's.
+      await pickForTheNextGame('easy');
+      offMiddle = null;
+      for (let game = 0; game < 8 && offMiddle === null; ++game) {
+        if (game > 0) {
+          await page.keyboard.press('End');
+          await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend) && !reader.has(BattleLegend));
+        }
+        await startBattle(session);
+        const shot = await computersFirstShot();
+        if (!inMiddle(shot)) offMiddle = shot;
+      }
+      if (offMiddle === null) fail('eight new games after easy was picked, the computer still fired first at the middle');
       await page.reload();
       const again = new ScreenReader(page, font);
       await waitFor(again, 'the placement legend again', () => again.has(PlacementLegend));

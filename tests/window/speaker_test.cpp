@@ -112,7 +112,7 @@ const ToggleCase ToggleCases[] = {
 
 class SpeakerToggle : public ::testing::TestWithParam<ToggleCase> {};
 
-TEST_P(SpeakerToggle, WhatPlaysEndsInAFadeFromWhereItStood) {
+TEST_P(SpeakerToggle, EndsInAFadeFromWhereItStood) {
   const std::vector<std::int16_t> cue = SpeakerSamples(CueTones(Cue::PlayerHit), Rate, UnitMicroseconds);
   SpeakerQueue speaker{true, {}};
   Device device;

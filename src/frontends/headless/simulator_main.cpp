@@ -3,7 +3,11 @@
 // needs to sink a fleet and how fast it plays.
 //
 //   torvenhald-sim --games N [--seed S] [--jobs J] [--histogram]
-//                  [--level L] [--fleets F] [--versus L2] [--times]
+//                  [--level L] [--fleets F] [--versus L2] [--times] [--help]
+//
+// --help prints the usage and a line on each option on stdout; any other
+// command line that is not good is refused, with one line on stderr naming
+// the argument and giving the usage, and status 2, as the games do.
 //
 // --level: the computer's level (normal by default). --fleets: the fleets
 // it fires at: `game`, the game's own random placement (the default),
@@ -27,8 +31,8 @@
 // A worker ends when the program does, however it ends: the kernel kills it
 // when its parent is gone, and the parent kills those it started when it
 // cannot go on: when one of them fails, whichever it is, or the figures
-// cannot be written (status 1, with a message on stderr, in both cases).
-#include <fcntl.h>
+// cannot be written (status 1, with a message on stderr, in both cases). An
+// output closed, read-only or full is found before the first game.
 #include <poll.h>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -46,6 +50,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,13 +65,46 @@
 #include "game/new_game.h"
 #include "screen/drawing.h"
 
-static int Usage() {
-  std::fputs(
-      "usage: torvenhald-sim --games N [--seed S] [--jobs J] [--histogram] [--level L]"
-      " [--fleets game|uniform|hidden] [--versus L] [--times]"
-      "  (N from 1 to 1000000000, J from 1 to 1024, L easy, normal or hard)\n",
-      stderr);
+// The simulator's own types and functions, its Options among them, are its
+// own: the game's Options is another type of the same name.
+namespace {
+
+constexpr char UsageLine[] =
+    "usage: torvenhald-sim --games N [--seed S] [--jobs J] [--histogram] [--level L]"
+    " [--fleets game|uniform|hidden] [--versus L] [--times] [--help]"
+    "  (N from 1 to 1000000000, J from 1 to 1024, L easy, normal or hard)\n";
+
+// A command line refused for `complaint`: one line on stderr, status 2.
+static int Refuse(const std::string& complaint) {
+  std::fprintf(stderr, "torvenhald-sim: %s; %s", complaint.c_str(), UsageLine);
   return 2;
+}
+
+// --help: a request, answered on stdout with status 0, or 1 with a line on
+// stderr when stdout cannot take it, as the games answer theirs.
+static int Help() {
+  const std::string help =
+      std::string(UsageLine) +
+      "\nThe computer plays whole games against random fleets, headless, and the\n"
+      "figures tell how many shots it needs to sink a fleet and how fast it plays.\n\n"
+      "  --games N          the games to play\n"
+      "  --seed S           their random numbers' seed (1 unless given)\n"
+      "  --jobs J           the worker processes (one a processor unless given)\n"
+      "  --histogram        the spread of the shots per game too\n"
+      "  --level L          the computer's level (normal unless given)\n"
+      "  --fleets F         the fleets it fires at: the game's own random ones, ones\n"
+      "                     drawn alike from every legal fleet, or ones hidden as\n"
+      "                     the hard computer hides its own\n"
+      "  --versus L         each game played out, turn by turn, against the\n"
+      "                     computer at L too\n"
+      "  --times            the mean and the worst time of a shot too\n"
+      "  --help             print this help and exit\n";
+  if (std::fputs(help.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "torvenhald-sim: cannot write to standard output: %s\n",
+                 std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }
 
 template <typename Number>
@@ -229,6 +267,7 @@ struct Options {
   bool versus = false;
   std::int16_t opponent = LevelNormal;
   bool times = false;
+  bool help = false;
 };
 
 // The fleets that a computer at `level` fires at when its opponent in a
@@ -238,15 +277,36 @@ static Fleets FleetsFacing(const Options& options, std::int16_t opponent) {
   return options.versus && opponent == LevelHard ? Fleets::Hidden : Fleets::Game;
 }
 
-// False for anything but a good command line.
-static bool ParseOptions(int argc, char** argv, Options& options) {
+// What an option that takes a value takes, as its refusal says; empty for
+// any other argument.
+static std::string ValueTaken(std::string_view option) {
+  const auto upTo = [](auto most) { return "a number from 1 to " + std::to_string(most); };
+  if (option == "--games") return upTo(MostGames);
+  if (option == "--seed")
+    return "a number from 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max());
+  if (option == "--jobs") return upTo(MostJobs);
+  if (option == "--level" || option == "--versus") return "easy, normal or hard";
+  if (option == "--fleets") return "game, uniform or hidden";
+  return "";
+}
+
+// What is wrong with the command line, naming the argument; empty for a
+// good one, and at once for --help, which sets options.help.
+static std::string ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
+    if (option == "--help") {
+      options.help = true;
+      return "";
+    }
     if (option == "--histogram" || option == "--times") {
       (option == "--times" ? options.times : options.histogram) = true;
       continue;
     }
-    if (i + 1 >= argc) return false;
+    const std::string takes = ValueTaken(option);
+    if (takes.empty()) return "unknown argument '" + std::string(option) + "'";
+    const std::string refusal = std::string(option) + " takes " + takes;
+    if (i + 1 >= argc) return refusal;
     const std::string_view value = argv[++i];
     bool good;
     if (option == "--games") {
@@ -260,20 +320,18 @@ static bool ParseOptions(int argc, char** argv, Options& options) {
       good = level != -2;
       (option == "--level" ? options.level : options.opponent) = level;
       options.versus = options.versus || option == "--versus";
-    } else if (option == "--fleets") {
+    } else {  // --fleets
       good = value == "game" || value == "uniform" || value == "hidden";
       options.fleets = value == "game"      ? Fleets::Game
                        : value == "uniform" ? Fleets::Uniform
                                             : Fleets::Hidden;
-    } else {
-      good = false;
     }
-    if (!good) return false;
+    if (!good) return refusal + ", not '" + std::string(value) + "'";
   }
-  if (options.games <= 0) return false;
+  if (options.games <= 0) return "--games N is needed";
   if (options.jobs == 0) options.jobs = std::min<long>(ProcessorCount(), MostJobs);
   options.jobs = std::min(options.jobs, options.games);
-  return true;
+  return "";
 }
 
 // A worker of `parent`: games first to last - 1, then the results down `fd`.
@@ -568,12 +626,17 @@ static std::string Report(const Options& options, const Figures& figures, double
   return text;
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
   Options options;
-  if (!ParseOptions(argc, argv, options)) return Usage();
-  // Hours of games would be lost on a closed stdout.
-  if (fcntl(STDOUT_FILENO, F_GETFL) < 0) {
-    std::fputs("torvenhald-sim: no standard output\n", stderr);
+  const std::string complaint = ParseOptions(argc, argv, options);
+  if (!complaint.empty()) return Refuse(complaint);
+  if (options.help) return Help();
+  // Hours of games would be lost on an output that takes nothing: a write of
+  // no bytes finds one closed, read-only or a full device at once.
+  if (write(STDOUT_FILENO, "", 0) < 0) {
+    std::fprintf(stderr, "torvenhald-sim: cannot write the figures: %s\n", std::strerror(errno));
     return 1;
   }
   std::vector<Worker> workers;

@@ -651,7 +651,7 @@ void TakeOptions(const Options& options) {
 // row only where it is shown.
 void NarrateSinceLast() {
   const std::vector<std::string> told = NarrateNow(Term.narration);
-  if (Term.screenReader) QueueSentences(Term.told, told);
+  if (Term.screenReader) QueueSentences(Term.told, told, Term.narration.looked);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The page around the game: where the picture stands, the module's loading
 // (fetched when served, from a script when opened from disk), the calm box,
-// the computer's level (taken at the next new game), the sound and its box,
-// another game after the end, the service worker, and a message on the page
-// when the game cannot start.
+// the computer's level (this game's until its first shot, then the next
+// game's, which the page says), the sound and its box, another game after
+// the end, the service worker, and a message on the page when the game
+// cannot start.
 'use strict';
 (() => {
   const area = document.getElementById('area');
@@ -15,6 +16,7 @@
   const calmKey = 'torvenhald.calm';
   const level = document.getElementById('level');
   const levelKey = 'torvenhald.level';
+  const levelNext = document.getElementById('level-next');
   // The levels as the game numbers them.
   const levels = { easy: -1, normal: 0, hard: 1 };
   const sound = document.getElementById('sound');
@@ -64,24 +66,36 @@
     failed.hidden = false;
   }
 
-  // Storage may be refused (a private window, a file opened from disk): the
-  // box then only lasts for the page.
+  // Storage may be refused (a private window, a file opened from disk): a
+  // choice then only lasts for the page.
+  function remember(key, value) {
+    try { localStorage.setItem(key, value); } catch (e) {}
+  }
+  function remembered(key) {
+    try { return localStorage.getItem(key); } catch (e) { return null; }
+  }
+
+  // The boxes are on the page, and may be clicked, before this script runs
+  // on a slow link. What the page remembers goes into a box's default,
+  // which moves the box only while the player has not clicked it; a box
+  // the player has made other than that is the player's choice, and stays.
+  function startBox(box, key, wanted) {
+    box.defaultChecked = wanted;
+    if (box.checked !== wanted) remember(key, box.checked ? '1' : '0');
+  }
   // A player who has never chosen starts calm where the system asks for
   // less motion.
-  let chosen = null;
-  try { chosen = localStorage.getItem(calmKey); } catch (e) {}
-  calm.checked = chosen === null ? matchMedia('(prefers-reduced-motion: reduce)').matches
-                                 : chosen === '1';
-
-  // The level last chosen, else the game's own.
-  let levelChosen = null;
-  try { levelChosen = localStorage.getItem(levelKey); } catch (e) {}
-  if (Object.hasOwn(levels, levelChosen)) level.value = levelChosen;
-
+  const calmChosen = remembered(calmKey);
+  startBox(calm, calmKey, calmChosen === null ? matchMedia('(prefers-reduced-motion: reduce)').matches
+                                              : calmChosen === '1');
   // Sound is on unless the player turned it off.
-  let soundChosen = null;
-  try { soundChosen = localStorage.getItem(soundKey); } catch (e) {}
-  sound.checked = soundChosen !== '0';
+  startBox(sound, soundKey, remembered(soundKey) !== '0');
+
+  // The level last chosen, else the game's own; a level the player picked
+  // before this script ran stays.
+  const levelChosen = remembered(levelKey);
+  if (!level.selectedOptions[0]?.defaultSelected) remember(levelKey, level.value);
+  else if (Object.hasOwn(levels, levelChosen)) level.value = levelChosen;
 
   // The game's cues as the machine's speaker played them: square waves, each
   // rising from silence and falling back to it over a few milliseconds, at a
@@ -98,9 +112,15 @@
   // Every tone goes through this, so that the box can silence what is
   // still to play: faded out, never cut off.
   let output = null;
+  // A context that the browser has suspended since (a phone does, and so
+  // does a tab in the background) runs again at the next gesture.
   function wakeAudio() {
-    if (audio || !sound.checked || typeof AudioContext !== 'function') return;
+    if (!sound.checked || typeof AudioContext !== 'function') return;
     if (navigator.userActivation && !navigator.userActivation.isActive) return;
+    if (audio) {
+      if (audio.state !== 'running' && audio.state !== 'closed') audio.resume().catch(() => {});
+      return;
+    }
     try {
       audio = new AudioContext();
       audio.resume().catch(() => {});
@@ -187,8 +207,17 @@
     return {};
   }
 
+  // The level waiting for the next game, said beside the choice and told to
+  // a screen reader; none once a game has taken it.
+  const levelNames = Object.fromEntries(Object.entries(levels).map(([name, number]) => [number, name]));
+  function levelWaits(waits, number) {
+    levelNext.hidden = !waits;
+    if (waits) tell(`The computer plays ${levelNames[number]} from the next game.`);
+  }
+
   function start() {
     ended.hidden = true;
+    levelNext.hidden = true;
     canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
     if (typeof WebAssembly !== 'object') {
       showFailure(new Error('this browser runs no WebAssembly'));
@@ -204,6 +233,7 @@
       instantiateWasm,
       onNarration: tell,
       onSound: play,
+      onLevelWaits: levelWaits,
       onAbort: showFailure,
       onPicture() {
         if (performance.getEntriesByName('torvenhald-first-picture').length === 0)
@@ -224,17 +254,17 @@
   }
 
   calm.addEventListener('change', () => {
-    try { localStorage.setItem(calmKey, calm.checked ? '1' : '0'); } catch (e) {}
+    remember(calmKey, calm.checked ? '1' : '0');
     if (game) game._SetCalmMode(calm.checked ? 1 : 0);
     calm.blur();
   });
-  // The game in play keeps its level; the next new game takes this one. A
-  // level picked with the pointer hands the keys back to the game at once;
-  // one picked with the keys (a closed select changes at each arrow) keeps
-  // them until Enter or Escape.
+  // The game takes the level until its first shot, and keeps it from then
+  // on; the game says which (levelWaits). A level picked with the pointer
+  // hands the keys back to the game at once; one picked with the keys (a
+  // closed select changes at each arrow) keeps them until Enter or Escape.
   let levelKeyHeld = false;
   level.addEventListener('change', () => {
-    try { localStorage.setItem(levelKey, level.value); } catch (e) {}
+    remember(levelKey, level.value);
     if (game) game._SetComputerLevel(levels[level.value]);
     if (!levelKeyHeld) level.blur();
   });
@@ -245,7 +275,7 @@
   level.addEventListener('keyup', () => { levelKeyHeld = false; });
   level.addEventListener('blur', () => { levelKeyHeld = false; });
   sound.addEventListener('change', () => {
-    try { localStorage.setItem(soundKey, sound.checked ? '1' : '0'); } catch (e) {}
+    remember(soundKey, sound.checked ? '1' : '0');
     if (!sound.checked && output) {
       output.gain.setTargetAtTime(0, audio.currentTime, soundRamp / 3);
       output = null;
@@ -264,10 +294,12 @@
   canvas.addEventListener('contextmenu', event => event.preventDefault());
 
   // Offline after one visit, where the browser lets a site keep its files:
-  // served over HTTPS, or from this machine.
+  // served over HTTPS, or from this machine. The browser checks the worker's
+  // script past its HTTP cache, so that no caching header of the host holds
+  // an old worker in place.
   if (served && 'serviceWorker' in navigator) {
     window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch(error => console.warn('no service worker:', error));
+      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(error => console.warn('no service worker:', error));
     });
   }
 

@@ -21,6 +21,7 @@
 #include "frontends/pixels/renderer.h"
 #include "frontends/web/browser_keys.h"
 #include "frontends/web/web_console.h"
+#include "game/new_game.h"
 #include "listeners/narration.h"
 #include "listeners/sound.h"
 #include "screen/console.h"
@@ -39,6 +40,10 @@ struct WebState {
   std::uint8_t rgba[PixelHeight][PixelWidth][4];  // the picture as a canvas takes it
   Narration narration;
   Listener listener;
+  // What the page was last told of the level chosen: whether it waits for
+  // the next game, and which.
+  bool levelWaits;
+  std::int16_t levelTold;
 };
 
 WebState Web;
@@ -75,6 +80,12 @@ EM_JS(void, TellPageCue, (const std::int16_t* tones, int count, int unitMs, doub
   for (let i = 0; i < count; ++i)
     cue.push({ hertz: HEAP16[(tones >> 1) + 2 * i], ms: HEAP16[(tones >> 1) + 2 * i + 1] * unitMs });
   Module.onSound(cue, level, rampMicroseconds / 1e6);
+});
+
+// The level chosen waits for the next game (the game in play has fired its
+// first shot at another), or waits no longer.
+EM_JS(void, TellPageLevelWaits, (int waits, int level), {
+  if (Module.onLevelWaits) Module.onLevelWaits(waits !== 0, level);
 });
 
 // The page says that the game has ended and offers another.
@@ -185,6 +196,16 @@ void Sound(std::int16_t units) {
                 static_cast<int>(PauseUnit.count()), SpeakerVolume, SpeakerRampMicroseconds);
 }
 
+// Tells the page when the level chosen comes to wait for the next game, or
+// to wait for another, or no longer waits.
+void TellLevel() {
+  const bool waits = BattleBegun() && NextComputerLevel != ComputerLevel;
+  if (waits == Web.levelWaits && (!waits || NextComputerLevel == Web.levelTold)) return;
+  Web.levelWaits = waits;
+  Web.levelTold = NextComputerLevel;
+  TellPageLevelWaits(waits ? 1 : 0, NextComputerLevel);
+}
+
 // A poll's turn: the screen shown, then the cue it begins.
 void ShowAndSound() {
   Present();
@@ -201,6 +222,7 @@ EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
 
 EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int level) {
   NextComputerLevel = static_cast<std::int16_t>(std::clamp<int>(level, LevelEasy, LevelHard));
+  TellLevel();
 }
 
 void SetTextScreen() {
@@ -213,12 +235,14 @@ void SetTextScreen() {
 
 std::string PollKey() {
   TakeCalmModeAsked();
+  TellLevel();
   std::string key = PollNarrated(Web.narration, Web.input, Narrate, ShowAndSound);
   NoteHeardInput(Web.listener, KeyCodeOf(key), Pointer);
   return key;
 }
 
 void WaitUnits(std::int16_t n) {
+  TellLevel();
   Narrate();
   Present();
   Sound(n);

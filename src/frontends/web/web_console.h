@@ -11,6 +11,7 @@ extern const FrontEnd PageFrontEnd;
 // The calm box changed during a game: the game takes it at its next poll of
 // the keys, where no shot is being shown.
 extern "C" EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm);
-// The level the next new game takes, as the page's choice gives it: -1
-// easy, 0 normal, 1 hard.
+// The level chosen on the page: -1 easy, 0 normal, 1 hard. The game in play
+// takes it until its first shot, else the next game does; the page is told
+// which (Module.onLevelWaits).
 extern "C" EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int level);

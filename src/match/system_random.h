@@ -1,0 +1,19 @@
+// The system's random source (OpenSSL's RAND_bytes), for the front ends: the
+// rest of the protocol takes its random bytes as arguments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "match/match_types.h"
+
+namespace match {
+
+// Fills `bytes` from the system's source; false when it cannot, and then
+// nothing that was written may be used.
+bool FillRandom(std::span<std::uint8_t> bytes);
+// A match's every random byte; nothing when the source fails.
+std::optional<MatchSecrets> DrawMatchSecrets();
+
+}  // namespace match
