@@ -99,7 +99,7 @@ const scheduledCues = page =>
 // The name of the table's cue that these scheduled tones play, or null: the
 // same frequencies, each as long as the table says, with its silences.
 function cueOf(table, scheduled) {
-  for (const [name, tones] of Object.entries(table)) {
+  for (const [name, tones] of Object.entries(table.cues)) {
     const start = scheduled[0]?.start ?? 0;
     let at = 0, i = 0, same = true;
     for (const [hertz, units] of tones) {
@@ -464,6 +464,11 @@ const Cases = {
         fail(`the computer's answers sounded ${answers.join(' ')}`);
       for (let i = 1; i < cues.length; ++i)
         if (cues[i][0].start < cues[i - 1].at(-1).end - 1e-6) fail(`cue ${i} starts before cue ${i - 1} ends`);
+      // Each tone at the speaker's level, with its ramps, as the game hands them over.
+      const { level, ramp } = table.speaker;
+      for (const tone of cues.flat())
+        if (tone.level !== level || tone.ramp !== ramp)
+          fail(`a tone of ${tone.hertz} Hz at level ${tone.level}, ramps ${tone.ramp} s, not ${level} and ${ramp} s`);
 
       await page.locator('#sound').uncheck();
       const stored = await page.evaluate(() => localStorage.getItem('torvenhald.sound'));

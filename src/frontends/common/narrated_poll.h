@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "listeners/narration.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
-#include "screen/narration.h"
 
 inline std::string PollNarrated(Narration& narration, InputQueue& queue, void (*narrate)(),
                                 void (*turn)()) {

@@ -102,10 +102,12 @@
   // modest level. The browser lets a page sound only after the player's
   // first key or tap, so the audio starts there; until then, and wherever
   // the browser has no audio or refuses it, the cues go unheard and the game
-  // plays on. Each cue is marked for the page's tests ("torvenhald-sound").
-  const SoundLevel = 0.1;
-  const SoundRamp = 0.004;
+  // plays on. The level and the ramps come with each cue, as the game's
+  // speaker has them. Each cue is marked for the page's tests
+  // ("torvenhald-sound").
   let audio = null;
+  // The last cue's ramp, over which the Sound box fades what is left.
+  let soundRamp = 0;
   let soundEnd = 0;
   // Every tone goes through this, so that the box can silence what is
   // still to play: faded out, never cut off.
@@ -130,7 +132,7 @@
   for (const type of ['keydown', 'mousedown', 'pointerup', 'touchend'])
     window.addEventListener(type, wakeAudio, { capture: true });
 
-  function play(tones) {
+  function play(tones, level, ramp) {
     if (!sound.checked || !audio || audio.state !== 'running') return;
     // A cue lasts as long as what it goes with: what is left of the one
     // before is a few milliseconds at most, and the new one follows it.
@@ -139,20 +141,21 @@
       output = new GainNode(audio);
       output.connect(audio.destination);
     }
+    soundRamp = ramp;
     const scheduled = [];
     for (const { hertz, ms } of tones) {
       const end = at + ms / 1000;
       if (hertz > 0) {
         const gain = new GainNode(audio, { gain: 0 });
         gain.gain.setValueAtTime(0, at);
-        gain.gain.linearRampToValueAtTime(SoundLevel, at + SoundRamp);
-        gain.gain.setValueAtTime(SoundLevel, end - SoundRamp);
+        gain.gain.linearRampToValueAtTime(level, at + ramp);
+        gain.gain.setValueAtTime(level, end - ramp);
         gain.gain.linearRampToValueAtTime(0, end);
         const tone = new OscillatorNode(audio, { type: 'square', frequency: hertz });
         tone.connect(gain).connect(output);
         tone.start(at);
         tone.stop(end);
-        scheduled.push({ hertz, start: at, end });
+        scheduled.push({ hertz, start: at, end, level, ramp });
       }
       at = end;
     }
@@ -274,7 +277,7 @@
   sound.addEventListener('change', () => {
     remember(soundKey, sound.checked ? '1' : '0');
     if (!sound.checked && output) {
-      output.gain.setTargetAtTime(0, audio.currentTime, SoundRamp / 3);
+      output.gain.setTargetAtTime(0, audio.currentTime, soundRamp / 3);
       output = null;
       soundEnd = 0;
     }

@@ -22,12 +22,12 @@
 #include "frontends/web/browser_keys.h"
 #include "frontends/web/web_console.h"
 #include "game/new_game.h"
+#include "listeners/narration.h"
+#include "listeners/sound.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/input_queue.h"
-#include "screen/narration.h"
 #include "screen/screen_changes.h"
-#include "screen/sound.h"
 
 namespace {
 
@@ -70,14 +70,16 @@ EM_JS(void, TellPageSentence, (const char* sentence), {
 });
 
 // A cue of the sound table for the page to play: its tones as hertz and
-// milliseconds. The page plays it or not (its Sound box, the browser's
+// milliseconds, and the speaker's voice, its share of full scale and its
+// ramps in seconds. The page plays it or not (its Sound box, the browser's
 // leave to play); the game never waits for it.
-EM_JS(void, TellPageCue, (const std::int16_t* tones, int count, int unitMs), {
+EM_JS(void, TellPageCue, (const std::int16_t* tones, int count, int unitMs, double level,
+                          int rampMicroseconds), {
   if (!Module.onSound) return;
   const cue = [];
   for (let i = 0; i < count; ++i)
     cue.push({ hertz: HEAP16[(tones >> 1) + 2 * i], ms: HEAP16[(tones >> 1) + 2 * i + 1] * unitMs });
-  Module.onSound(cue);
+  Module.onSound(cue, level, rampMicroseconds / 1e6);
 });
 
 // The level chosen waits for the next game (the game in play has fired its
@@ -191,7 +193,7 @@ void Sound(std::int16_t units) {
   static_assert(sizeof(Tone) == 2 * sizeof(std::int16_t), "the page reads tones as pairs");
   if (!tones.empty())
     TellPageCue(&tones.front().hertz, static_cast<int>(tones.size()),
-                static_cast<int>(PauseUnit.count()));
+                static_cast<int>(PauseUnit.count()), SpeakerVolume, SpeakerRampMicroseconds);
 }
 
 // Tells the page when the level chosen comes to wait for the next game, or
