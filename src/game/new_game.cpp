@@ -15,6 +15,9 @@ void NewGame() {
   PlayerGrid = {};
   for (auto& count : ShipTally) count = 0;
   ComputerGrid = {};
+  // The hard computer's fleets in mind were the last game's: its first shot
+  // draws them afresh.
+  HardAim = {};
   // Blanks every cell: wipes the old game's marks and revealed ships.
   DrawGrids();
 

@@ -2,7 +2,8 @@
 #pragma once
 
 // One game's set-up, in this order: takes ComputerLevel from
-// NextComputerLevel; erases WorkGrid, PlayerGrid, ShipTally and ComputerGrid;
+// NextComputerLevel; erases WorkGrid, PlayerGrid, ShipTally, ComputerGrid and
+// the hard computer's records (HardAim);
 // draws the grids, the row numbers, the column letters and the frames; the
 // player places the fleet (PlaceFleetByHand); erases WorkGrid and ShipTally
 // again and lays the computer's fleet into WorkGrid (at random, or at hard by

@@ -700,6 +700,62 @@ INSTANTIATE_TEST_SUITE_P(Levels, Honest,
                                            HonestCase{"Hard", LevelHard, 12}),
                          ByName());
 
+// A hard game from `seed`, started by End in whatever game stands, shot by
+// shot for `shots` shots or to its end: where each shot went, how many
+// random numbers it drew, and the generator after it.
+struct DrawnGame {
+  std::vector<ShotAnswer> shots;
+  std::vector<long> draws;
+  std::vector<std::mt19937_64> generators;
+};
+DrawnGame HardGameFrom(std::uint64_t seed, std::size_t shots) {
+  Headless.generator.seed(seed);
+  NextComputerLevel = LevelHard;
+  Headless.keys.assign(1, KeyStrEnd);
+  NewGame();
+  DrawnGame game;
+  while (GameState == 0 && game.shots.size() < shots) {
+    const long before = Headless.randomsDrawn;
+    game.shots.push_back(FireOnce());
+    game.draws.push_back(Headless.randomsDrawn - before);
+    game.generators.push_back(Headless.generator);
+  }
+  return game;
+}
+
+struct CutCase {
+  std::string name;
+  std::size_t shotsBefore;  // the computer's shots in the game cut short by End
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class SecondHardGame : public ::testing::TestWithParam<CutCase> {};
+
+// A new game keeps nothing of the hard computer's last one: its first shot
+// draws a thousand fleets afresh, however far the last game went.
+TEST_P(SecondHardGame, DrawsWhatTheFirstDrawsFromItsSeed) {
+  ResetAll(1);
+  Headless.logEvents = false;
+  const DrawnGame first = HardGameFrom(21, 100);
+  HardGameFrom(33, GetParam().shotsBefore);
+  const DrawnGame second = HardGameFrom(21, 100);
+  ASSERT_EQ(second.shots.size(), first.shots.size());
+  for (std::size_t i = 0; i < first.shots.size(); ++i) {
+    EXPECT_EQ(second.shots[i], first.shots[i]) << "shot " << i + 1;
+    EXPECT_EQ(second.draws[i], first.draws[i]) << "shot " << i + 1;
+    EXPECT_TRUE(second.generators[i] == first.generators[i]) << "shot " << i + 1;
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SecondHardGame,
+                         ::testing::Values(CutCase{"NoShotBefore", 0},
+                                           CutCase{"AfterOneShot", 1},
+                                           CutCase{"AfterSixShots", 6},
+                                           CutCase{"AfterAWholeGame", 100}),
+                         ByName());
+
 TEST(Levels, TheLevelChangesAtTheNextNewGameOnly) {
   ResetAll(5);
   Headless.logEvents = false;
