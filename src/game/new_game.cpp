@@ -1,11 +1,10 @@
 #include "game/new_game.h"
 
 #include "battle/hard_aim.h"
+#include "battle/levels.h"
 #include "battle/target_board.h"
-#include "fleet/border_placement.h"
 #include "fleet/grids.h"
 #include "fleet/manual_placement.h"
-#include "fleet/random_placement.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 
@@ -38,12 +37,7 @@ void NewGame() {
 
   WorkGrid = {};
   for (auto& count : ShipTally) count = 0;
-  for (const FleetEntry& entry : Fleet) {
-    if (ComputerLevel == LevelHard)
-      PlaceShipsNearBorder(entry.length, entry.count);
-    else
-      PlaceShipsRandomly(entry.length, entry.count);
-  }
+  for (const FleetEntry& entry : Fleet) LevelOf(ComputerLevel).layShips(entry.length, entry.count);
   WorkToComputerGrid();
 
   // Only ships go into battle: the placement halos are dropped.

@@ -6,8 +6,8 @@
 // the hard computer's records (HardAim);
 // draws the grids, the row numbers, the column letters and the frames; the
 // player places the fleet (PlaceFleetByHand); erases WorkGrid and ShipTally
-// again and lays the computer's fleet into WorkGrid (at random, or at hard by
-// PlaceShipsNearBorder), then ComputerGrid; drops the halos of both grids;
+// again and lays the computer's fleet into WorkGrid as its level lays it,
+// then ComputerGrid; drops the halos of both grids;
 // draws the battle legend; sets GameState 0 and LargestAfloat 4 and draws the
 // grids.
 void NewGame();

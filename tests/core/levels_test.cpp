@@ -771,13 +771,37 @@ TEST(Levels, TheLevelChangesAtTheNextNewGameOnly) {
   EXPECT_EQ(ComputerLevel, LevelEasy);
 }
 
-TEST(Levels, NamesBothWays) {
-  for (std::int16_t level : {LevelEasy, LevelNormal, LevelHard})
-    EXPECT_EQ(LevelNamed(LevelName(level)), level);
-  EXPECT_EQ(LevelNamed("easy"), LevelEasy);
-  EXPECT_EQ(LevelNamed("normal"), LevelNormal);
-  EXPECT_EQ(LevelNamed("hard"), LevelHard);
-  for (const char* other : {"", "Hard", "medium", "hard "}) EXPECT_EQ(LevelNamed(other), -2);
+TEST(Levels, TheTableNamesEachLevelOnceAndKnowsNoOther) {
+  std::set<std::string> names;
+  std::set<std::int16_t> numbers;
+  for (const Level& level : Levels) {
+    EXPECT_EQ(LevelNamed(level.name), &level);
+    EXPECT_EQ(FindLevel(level.number), &level);
+    EXPECT_EQ(&LevelOf(level.number), &level);
+    names.insert(level.name);
+    numbers.insert(level.number);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"easy", "normal", "hard"}));
+  EXPECT_EQ(numbers, (std::set<std::int16_t>{LevelEasy, LevelNormal, LevelHard}));
+  EXPECT_EQ(LevelNameList(), "easy, normal or hard");
+  for (const char* other : {"", "Hard", "medium", "hard "}) EXPECT_EQ(LevelNamed(other), nullptr);
+  for (const std::int16_t other : {-2, 2, 100}) EXPECT_EQ(FindLevel(other), nullptr);
+}
+
+// A number that no entry holds got past the options and the page, which
+// refuse it: the game ends rather than play some level under another's name.
+TEST(LevelsDeathTest, ANumberOutsideTheTableEndsTheGame) {
+  for (const std::int16_t other : {-2, 2}) {
+    ResetAll(3);
+    Headless.logEvents = false;
+    NextComputerLevel = other;
+    Headless.keys.assign(1, KeyStrEnd);
+    EXPECT_DEATH(NewGame(), "") << other;
+    NextComputerLevel = LevelNormal;
+    NewGame();
+    ComputerLevel = other;
+    EXPECT_DEATH(ComputerFireAtLevel(), "") << other;
+  }
 }
 
 struct WeightCase {

@@ -785,7 +785,8 @@ const Cases = {
   },
 
   // The computer's level: chosen on the page, taken at the next new game and
-  // not before, and remembered by the next visit. The normal computer's
+  // not before, a choice the game does not know refused, and remembered by
+  // the next visit. The normal computer's
   // first shot is always at one of the four middle cells of the player's
   // grid; the easy one's falls anywhere, off the middle 24 times in 25.
   async level() {
@@ -837,6 +838,25 @@ const Cases = {
         if (!inMiddle(shot)) offMiddle = shot;
       }
       if (offMiddle === null) fail('eight new games after easy was chosen, the computer still fired first at the middle');
+      // A choice that is none of the game's levels, put into the page, is
+      // refused by the game: the next games stay the easy computer's.
+      await page.evaluate(() => {
+        const choice = document.getElementById('level');
+        choice.add(new Option('medium', 'medium'));
+        choice.value = 'medium';
+        choice.dispatchEvent(new Event('change'));
+      });
+      const stillEasy = async () => {
+        for (let game = 0; game < 8; ++game) {
+          await page.keyboard.press('End');
+          await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend));
+          await startBattle(session);
+          if (!inMiddle(await computersFirstShot())) return true;
+        }
+        return false;
+      };
+      if (!(await stillEasy())) fail('after a level the game does not know, the computer fired first at the middle eight games running');
+      await page.locator('#level').selectOption('easy');
       await page.reload();
       const again = new ScreenReader(page, font);
       await waitFor(again, 'the placement legend again', () => again.has(PlacementLegend));

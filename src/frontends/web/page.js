@@ -15,8 +15,8 @@
   const calmKey = 'torvenhald.calm';
   const level = document.getElementById('level');
   const levelKey = 'torvenhald.level';
-  // The levels as the game numbers them.
-  const levels = { easy: -1, normal: 0, hard: 1 };
+  // The build writes the choice's options from the game's table of levels,
+  // in its order: an option's place is the level SetComputerLevel takes.
   const sound = document.getElementById('sound');
   const soundKey = 'torvenhald.sound';
   const served = location.protocol === 'http:' || location.protocol === 'https:';
@@ -76,7 +76,7 @@
   // The level last chosen, else the game's own.
   let levelChosen = null;
   try { levelChosen = localStorage.getItem(levelKey); } catch (e) {}
-  if (Object.hasOwn(levels, levelChosen)) level.value = levelChosen;
+  if ([...level.options].some(option => option.value === levelChosen)) level.value = levelChosen;
 
   // Sound is on unless the player turned it off.
   let soundChosen = null;
@@ -216,7 +216,7 @@
       // The boxes may have changed while the module loaded, before their
       // handlers could reach the game.
       game._SetCalmMode(calm.checked ? 1 : 0);
-      game._SetComputerLevel(levels[level.value]);
+      game._SetComputerLevel(level.selectedIndex);
     }, showFailure);
   }
 
@@ -232,7 +232,7 @@
   let levelKeyHeld = false;
   level.addEventListener('change', () => {
     try { localStorage.setItem(levelKey, level.value); } catch (e) {}
-    if (game) game._SetComputerLevel(levels[level.value]);
+    if (game) game._SetComputerLevel(level.selectedIndex);
     if (!levelKeyHeld) level.blur();
   });
   level.addEventListener('keydown', event => {

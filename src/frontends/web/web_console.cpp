@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/levels.h"
 #include "fleet/grids.h"
 #include "frontends/common/front_end.h"
 #include "frontends/common/narrated_poll.h"
@@ -197,8 +198,10 @@ const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr};
 
 EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
 
-EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int level) {
-  NextComputerLevel = static_cast<std::int16_t>(std::clamp<int>(level, LevelEasy, LevelHard));
+EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int place) {
+  // A place the table does not have leaves the next game's level as it was.
+  if (place >= 0 && static_cast<std::size_t>(place) < Levels.size())
+    NextComputerLevel = Levels[static_cast<std::size_t>(place)].number;
 }
 
 void SetTextScreen() {

@@ -11,6 +11,6 @@ extern const FrontEnd PageFrontEnd;
 // The calm box changed during a game: the game takes it at its next poll of
 // the keys, where no shot is being shown.
 extern "C" EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm);
-// The level the next new game takes, as the page's choice gives it: -1
-// easy, 0 normal, 1 hard.
-extern "C" EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int level);
+// The level the next new game takes, as the page's choice gives it: its
+// place in Levels (battle/levels.h), in whose order the choice lists them.
+extern "C" EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int place);
