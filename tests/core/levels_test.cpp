@@ -1,6 +1,7 @@
-// The computer's levels: easy and hard beside the game's own aim, their
-// pure pieces as tables, whole games shot by shot, and the hard computer's
-// own fleet.
+// The computer's levels: their table, easy and hard beside the game's own
+// aim, their pure pieces as tables, whole games shot by shot, each level's
+// shots drawn from the answers to them alone, a new hard game's draws, and
+// the hard computer's own fleet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -233,6 +234,8 @@ struct Shot {
   bool operator==(const Shot&) const = default;
 };
 
+void PrintTo(const Shot& shot, std::ostream* os) { *os << "(" << shot.row << "," << shot.col << ")"; }
+
 // The cell that the last shot changed to Miss or Hit, by comparing grids;
 // (0, 0) when none did.
 Shot ShotBetween(const Grid<std::int16_t>& before, const Grid<std::int16_t>& after) {
@@ -360,6 +363,11 @@ struct ShotAnswer {
   bool hit;
   bool operator==(const ShotAnswer&) const = default;
 };
+
+void PrintTo(const ShotAnswer& answer, std::ostream* os) {
+  PrintTo(answer.shot, os);
+  *os << (answer.hit ? " hit" : " missed");
+}
 
 ShipCells FleetOf(const Grid<std::int16_t>& grid) {
   ShipCells fleet{};
@@ -645,8 +653,8 @@ void BackTo(const Moment& m) {
 }
 
 // The same at every shot of a game, taken from the game as it stands: the
-// unshot cells made another fleet's, one that agrees with every shot so far,
-// and the shot fired; then the game goes on from where it stood. The game so
+// cells with no mark made another fleet's, one that agrees with every shot
+// so far, and the shot fired; then the game goes on from where it stood. The game so
 // played shoots as it did played straight through, which shows that Moment
 // holds all the shot reads.
 TEST_P(Honest, EveryShotTheSameAgainstAnyFleetThatAgreesSoFar) {
@@ -694,10 +702,18 @@ TEST_P(Honest, EveryShotTheSameAgainstAnyFleetThatAgreesSoFar) {
   EXPECT_GE(compared, GetParam().seeds * 60);
 }
 
+// The sanitizers look for faults of memory, not of honesty: their build
+// plays a quarter of the games.
+#ifdef TORVENHALD_FEWER_GAMES
+constexpr int HonestSeeds = 3;
+#else
+constexpr int HonestSeeds = 12;
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Levels, Honest,
-                         ::testing::Values(HonestCase{"Easy", LevelEasy, 12},
-                                           HonestCase{"Normal", LevelNormal, 12},
-                                           HonestCase{"Hard", LevelHard, 12}),
+                         ::testing::Values(HonestCase{"Easy", LevelEasy, HonestSeeds},
+                                           HonestCase{"Normal", LevelNormal, HonestSeeds},
+                                           HonestCase{"Hard", LevelHard, HonestSeeds}),
                          ByName());
 
 // A hard game from `seed`, started by End in whatever game stands, shot by
