@@ -1,7 +1,7 @@
 #include "battle/levels.h"
 
-#include <array>
 #include <cstdlib>
+#include <iterator>
 
 #include "battle/cell_bits.h"
 #include "battle/easy_aim.h"
@@ -30,11 +30,11 @@ static bool NothingLeftToFind() {
 static std::int16_t EasyShot() { return NothingLeftToFind() ? FireAtNothing() : EasyFire(); }
 static std::int16_t HardShot() { return NothingLeftToFind() ? FireAtNothing() : HardFire(); }
 
-static constexpr std::array<Level, 3> Table = {{
+static constexpr Level Table[] = {
     {LevelEasy, "easy", "", EasyShot, PlaceShipsRandomly},
     {LevelNormal, "normal", "the game's own", ComputerFire, PlaceShipsRandomly},
     {LevelHard, "hard", "", HardShot, PlaceShipsNearBorder},
-}};
+};
 
 const std::span<const Level> Levels = Table;
 
@@ -72,7 +72,7 @@ std::string LevelNameList(bool asides) {
 template <std::size_t I = 0>
 static std::int16_t FireAt(const Level& level) {
   constexpr auto fire = Table[I].fire;
-  if constexpr (I + 1 == Table.size())
+  if constexpr (I + 1 == std::size(Table))
     return fire();
   else
     return &level == &Table[I] ? fire() : FireAt<I + 1>(level);
