@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/levels.h"
 #include "fleet/grids.h"
 #include "frontends/common/front_end.h"
 #include "frontends/common/narrated_poll.h"
@@ -84,8 +85,8 @@ EM_JS(void, TellPageCue, (const std::int16_t* tones, int count, int unitMs, doub
 
 // The level chosen waits for the next game (the game in play has fired its
 // first shot at another), or waits no longer.
-EM_JS(void, TellPageLevelWaits, (int waits, int level), {
-  if (Module.onLevelWaits) Module.onLevelWaits(waits !== 0, level);
+EM_JS(void, TellPageLevelWaits, (int waits, int place), {
+  if (Module.onLevelWaits) Module.onLevelWaits(waits !== 0, place);
 });
 
 // The page says that the game has ended and offers another.
@@ -203,7 +204,7 @@ void TellLevel() {
   if (waits == Web.levelWaits && (!waits || NextComputerLevel == Web.levelTold)) return;
   Web.levelWaits = waits;
   Web.levelTold = NextComputerLevel;
-  TellPageLevelWaits(waits ? 1 : 0, NextComputerLevel);
+  TellPageLevelWaits(waits ? 1 : 0, static_cast<int>(&LevelOf(NextComputerLevel) - Levels.data()));
 }
 
 // A poll's turn: the screen shown, then the cue it begins.
@@ -220,8 +221,10 @@ const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr};
 
 EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
 
-EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int level) {
-  NextComputerLevel = static_cast<std::int16_t>(std::clamp<int>(level, LevelEasy, LevelHard));
+EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int place) {
+  // A place the table does not have leaves the next game's level as it was.
+  if (place >= 0 && static_cast<std::size_t>(place) < Levels.size())
+    NextComputerLevel = Levels[static_cast<std::size_t>(place)].number;
   TellLevel();
 }
 
