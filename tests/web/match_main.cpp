@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     std::optional<Cell> lied;
     PlayMatch("cheat", Order(GuestFleet, true), Order(HostFleet, false),
               [&lied](const std::string& p) { return LieAboutAHit(p, lied); });
-    std::printf("match cheat lied-at=%s\n", Where(lied).c_str());
+    std::printf("lie at=%s\n", Where(lied).c_str());
   } else {
     std::fprintf(stderr, "usage: match digests|honest|cheat\n");
     return 2;

@@ -63,13 +63,12 @@ async function onPage(part) {
   }
 }
 
-// The line that starts with `prefix`, as its words after it keyed by name
-// (`winner=host` as winner: 'host').
+// The line whose words before its first `name=value` are `prefix`, as its
+// values keyed by name (`winner=host` as winner: 'host').
 function fields(lines, prefix) {
-  const line = lines.find(l => l.startsWith(prefix + ' ') || l === prefix) ??
-    fail(`no line "${prefix} ..." in:\n${lines.join('\n')}`);
-  return Object.fromEntries(line.slice(prefix.length).trim().split(/\s+/).filter(Boolean)
-    .map(word => word.split('=')));
+  const head = line => line.split(' ').filter(word => !word.includes('=')).join(' ');
+  const line = lines.find(l => head(l) === prefix) ?? fail(`no line "${prefix} ..." in:\n${lines.join('\n')}`);
+  return Object.fromEntries(line.split(' ').filter(word => word.includes('=')).map(word => word.split('=')));
 }
 
 function expect(what, got, wanted) {
@@ -96,7 +95,7 @@ const Checks = {
     expect(`${build}: the winner as the guest has it`, guest.winner, host.winner);
   },
   cheat(lines, build) {
-    const lied = fields(lines, 'match cheat')['lied-at'];
+    const lied = fields(lines, 'lie').at;
     if (!/^\d,\d$/.test(lied ?? '')) fail(`${build}: the guest never lied: ${lied}`);
     const host = fields(lines, 'match cheat host'), guest = fields(lines, 'match cheat guest');
     expect(`${build}: the host's winner`, host.winner, 'host');
