@@ -13,9 +13,11 @@ namespace {
 // Writes the digest of `size` bytes at `data` to the 32 bytes at `digest`:
 // 1, or 0 when the browser cannot hash (no crypto.subtle outside a secure
 // context).
-EM_ASYNC_JS(int, WebCryptoSha256, (const std::uint8_t* data, std::size_t size, std::uint8_t* digest), {
+EM_ASYNC_JS(int, WebCryptoSha256,
+            (const std::uint8_t* data, std::size_t size, std::uint8_t* digest), {
   try {
-    const output = new Uint8Array(await crypto.subtle.digest('SHA-256', HEAPU8.subarray(data, data + size)));
+    const input = HEAPU8.subarray(data, data + size);
+    const output = new Uint8Array(await crypto.subtle.digest('SHA-256', input));
     HEAPU8.set(output, digest);
     return output.length == 32 ? 1 : 0;
   } catch (error) {

@@ -42,8 +42,10 @@ void PrintDigests() {
   const Digest id = MatchId(Code, Counting<16>(0x00), Counting<16>(0x10));
   const Salt salt = Counting<16>(0xa0);
   std::printf("vector match-id %s\n", Hex(id).c_str());
-  std::printf("vector cell-ship %s\n", Hex(CellCommitment(id, Side::Guest, {3, 7}, true, salt)).c_str());
-  std::printf("vector cell-empty %s\n", Hex(CellCommitment(id, Side::Guest, {3, 7}, false, salt)).c_str());
+  std::printf("vector cell-ship %s\n",
+              Hex(CellCommitment(id, Side::Guest, {3, 7}, true, salt)).c_str());
+  std::printf("vector cell-empty %s\n",
+              Hex(CellCommitment(id, Side::Guest, {3, 7}, false, salt)).c_str());
   std::printf("vector coin %s\n", Hex(CoinCommitment(id, Side::Host, Counting<16>(0xf0))).c_str());
   // Every cell of both sides, each bit, each cell's salt its own: one line
   // for the 400 commitments.
@@ -51,7 +53,8 @@ void PrintDigests() {
   for (Side side : {Side::Host, Side::Guest})
     for (int i = 0; i < CellCount; ++i)
       for (bool ship : {false, true}) {
-        const Digest d = CellCommitment(id, side, CellAt(i), ship, Counting<16>(static_cast<std::uint8_t>(i)));
+        const Salt own = Counting<16>(static_cast<std::uint8_t>(i));
+        const Digest d = CellCommitment(id, side, CellAt(i), ship, own);
         all.insert(all.end(), d.begin(), d.end());
       }
   std::printf("vector every-cell %s\n", Hex(Sha256(all)).c_str());
@@ -120,7 +123,8 @@ std::string Outcome(const std::vector<MatchEvent>& events) {
               " fault=" + std::string(over->fault ? FaultWord(*over->fault) : "none") +
               " cell=" + Where(over->cell);
     else if (const auto* verdict = std::get_if<PeerVerdict>(&event))
-      line += " verdict=" + std::string(verdict->verdict.fault ? FaultWord(*verdict->verdict.fault) : "ok") +
+      line += " verdict=" +
+              std::string(verdict->verdict.fault ? FaultWord(*verdict->verdict.fault) : "ok") +
               " verdict-cell=" + Where(verdict->verdict.cell);
   }
   return line;

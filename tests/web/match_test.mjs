@@ -24,7 +24,8 @@ const Documented = {
 };
 
 function native(part) {
-  const program = process.env.MATCH_NATIVE ?? fail('MATCH_NATIVE is not set: the native build of match_main.cpp');
+  const program = process.env.MATCH_NATIVE ??
+    fail('MATCH_NATIVE is not set: the native build of match_main.cpp');
   return execFileSync(program, [part], { encoding: 'utf8', timeout: 60000 }).trimEnd().split('\n');
 }
 
@@ -51,8 +52,8 @@ async function onPage(part) {
     });
     // Minutes: a busy machine may take that long to start a browser's page.
     const late = new Promise((resolve, reject) => {
-      timer = setTimeout(() => reject(new Error(`no "done" from the page; it wrote so far:\n${lines.join('\n')}`)),
-                         300000);
+      timer = setTimeout(
+        () => reject(new Error(`no "done" from the page; it wrote so far:\n${lines.join('\n')}`)), 300000);
     });
     await Promise.race([page.goto(`${server.url}match.html?part=${part}`), done, late]);
     return await Promise.race([done, late]);
@@ -67,8 +68,10 @@ async function onPage(part) {
 // values keyed by name (`winner=host` as winner: 'host').
 function fields(lines, prefix) {
   const head = line => line.split(' ').filter(word => !word.includes('=')).join(' ');
-  const line = lines.find(l => head(l) === prefix) ?? fail(`no line "${prefix} ..." in:\n${lines.join('\n')}`);
-  return Object.fromEntries(line.split(' ').filter(word => word.includes('=')).map(word => word.split('=')));
+  const line = lines.find(l => head(l) === prefix) ??
+    fail(`no line "${prefix} ..." in:\n${lines.join('\n')}`);
+  return Object.fromEntries(line.split(' ').filter(word => word.includes('='))
+    .map(word => word.split('=')));
 }
 
 function expect(what, got, wanted) {
@@ -86,7 +89,8 @@ const Checks = {
   },
   honest(lines, build) {
     const host = fields(lines, 'match honest host'), guest = fields(lines, 'match honest guest');
-    if (!(Number(fields(lines, 'match honest').shots) >= 20)) fail(`${build}: fewer shots than a fleet's cells`);
+    if (!(Number(fields(lines, 'match honest').shots) >= 20))
+      fail(`${build}: fewer shots than a fleet's cells`);
     for (const [side, result] of [['host', host], ['guest', guest]]) {
       expect(`${build}: the ${side}'s ending`, result.ending, 'fleet-sunk');
       expect(`${build}: the ${side}'s fault`, result.fault, 'none');
@@ -104,7 +108,8 @@ const Checks = {
     expect(`${build}: the cell the host names`, host.cell, lied);
     // The host's verdict tells the guest the same, as the end of the match
     // or as the verdict on the guest's fleet.
-    const told = guest.verdict !== undefined ? [guest.verdict, guest['verdict-cell']] : [guest.fault, guest.cell];
+    const told = guest.verdict !== undefined ? [guest.verdict, guest['verdict-cell']]
+                                             : [guest.fault, guest.cell];
     expect(`${build}: the fault the guest is told`, told[0], 'false-answer');
     expect(`${build}: the cell the guest is told`, told[1], lied);
   },
@@ -116,9 +121,12 @@ for (const [part, check] of Object.entries(Checks)) {
     const page = await onPage(part), own = native(part);
     check(own, 'native');
     check(page, 'page');
-    // Every digest the same on either build, line for line.
-    const digests = lines => lines.filter(l => l.startsWith('sha256 ') || l.startsWith('vector '));
-    expect(`the page's digests against the native ones`, digests(page).join('\n'), digests(own).join('\n'));
+    if (part === 'digests') {
+      // Every digest the same on either build, line for line.
+      const digests = lines => lines.filter(l => l.startsWith('sha256 ') || l.startsWith('vector '));
+      expect(`the page's digests against the native ones`, digests(page).join('\n'),
+             digests(own).join('\n'));
+    }
   };
 }
 
