@@ -11,9 +11,9 @@
 //         end.
 //
 // So the sentences go with the screen they tell of, and a cue starts once
-// the screen it goes with is shown. A console defines `Primitives` and its
-// own SetTextScreen (which calls StartTurns) and EndProgram, and nothing
-// else of the turn.
+// the screen it goes with is shown. A console defines `Primitives`,
+// TakeEventsUntil, and its own SetTextScreen (which calls StartTurns) and
+// EndProgram, and nothing else of the turn.
 #pragma once
 
 #include <cstddef>
@@ -34,14 +34,6 @@ struct ConsolePrimitives {
   // exposed window). While the machine is too small for the board, shows
   // that instead.
   void (*showScreen)();
-  // Keeps the console going until `until`: sleeps on its input, takes what
-  // comes into the input queue, acts on signals, shows what changes
-  // meanwhile; returns once `until` has passed, which at a poll it already
-  // has (what came by then is taken here or by showScreen just before). A
-  // quit signal or a closed machine ends the program here. Where the game's
-  // time stands still (a terminal too small for the board), returns only
-  // once it goes on.
-  void (*takeEventsUntil)(Clock::time_point until);
   // Null where the console does not narrate. The sentences for what the
   // game has done since the last wait or poll, in order, the last `looks` of
   // them the answers to a key that looks again (ReaderSpot, console_turn.h,
@@ -59,3 +51,13 @@ struct ConsolePrimitives {
 
 // The primitives of the program's console.
 extern const ConsolePrimitives Primitives;
+
+// Keeps the console going until `until`: sleeps on its input, takes what
+// comes into the input queue, acts on signals, shows what changes
+// meanwhile; returns once `until` has passed, which at a poll it already has
+// (what came by then is taken here or by showScreen just before). A quit
+// signal or a closed machine ends the program here. Where the game's time
+// stands still (a terminal too small for the board), returns only once it
+// goes on. Not in the record: the page's sleep unwinds the game's stack to
+// the browser (Asyncify), which it does only through direct calls.
+void TakeEventsUntil(Clock::time_point until);

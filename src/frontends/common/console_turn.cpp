@@ -29,7 +29,7 @@ void TakeTurn(const ConsolePrimitives& console, std::int16_t units) {
   const Clock::time_point until = Clock::now() + units * PauseUnit;
   console.showScreen();
   if (console.startCue != nullptr) console.startCue(HearNow(State.listener, units));
-  console.takeEventsUntil(until);
+  TakeEventsUntil(until);
 }
 
 }  // namespace

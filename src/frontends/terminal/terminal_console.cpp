@@ -604,6 +604,25 @@ void ShowChanges() {
   ShowScreen();
 }
 
+void TakeOptions(const Options& options) {
+  Term.mouseReporting = options.mouse;
+  Term.screenReader = options.screenReader;
+}
+
+// What the game has done since the last wait or poll, queued for the row
+// only where it is shown: the terminal narrates without it too, for the
+// cursor.
+void TellSentences(const std::vector<std::string>& sentences, std::size_t looks) {
+  if (Term.screenReader) QueueSentences(Term.told, sentences, looks);
+}
+
+}  // namespace
+
+const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions};
+
+// The terminal makes no sound.
+const ConsolePrimitives Primitives = {ShowChanges, TellSentences, nullptr, &Term.queue};
+
 // Keeps the terminal going until `until`: reads keys, acts on signals and
 // resizes, draws. While the terminal is too small the game's time stands
 // still: this returns only once it is large enough again.
@@ -636,26 +655,6 @@ void TakeEventsUntil(Clock::time_point until) {
     ShowChanges();
   }
 }
-
-void TakeOptions(const Options& options) {
-  Term.mouseReporting = options.mouse;
-  Term.screenReader = options.screenReader;
-}
-
-// What the game has done since the last wait or poll, queued for the row
-// only where it is shown: the terminal narrates without it too, for the
-// cursor.
-void TellSentences(const std::vector<std::string>& sentences, std::size_t looks) {
-  if (Term.screenReader) QueueSentences(Term.told, sentences, looks);
-}
-
-}  // namespace
-
-const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions};
-
-// The terminal makes no sound.
-const ConsolePrimitives Primitives = {ShowChanges, TakeEventsUntil, TellSentences, nullptr,
-                                      &Term.queue};
 
 void SetTextScreen() {
   std::setlocale(LC_ALL, "");

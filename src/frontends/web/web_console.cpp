@@ -205,6 +205,21 @@ void StartCue(Cue cue) {
                 static_cast<int>(PauseUnit.count()));
 }
 
+}  // namespace
+
+// ---- The page's start and the console operations ---------------------------------
+
+const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr};
+
+const ConsolePrimitives Primitives = {Present, TellSentences, StartCue, &Web.input};
+
+EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
+
+EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int level) {
+  NextComputerLevel = static_cast<std::int16_t>(std::clamp<int>(level, LevelEasy, LevelHard));
+  TellLevel();
+}
+
 // The page's time passes only while the browser has it: the game sleeps,
 // and the browser draws and delivers the events meanwhile. A poll gives it
 // nothing.
@@ -213,22 +228,6 @@ void TakeEventsUntil(Clock::time_point until) {
   if (until <= now) return;
   emscripten_sleep(
       static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
-}
-
-}  // namespace
-
-// ---- The page's start and the console operations ---------------------------------
-
-const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr};
-
-const ConsolePrimitives Primitives = {Present, TakeEventsUntil, TellSentences, StartCue,
-                                      &Web.input};
-
-EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
-
-EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int level) {
-  NextComputerLevel = static_cast<std::int16_t>(std::clamp<int>(level, LevelEasy, LevelHard));
-  TellLevel();
 }
 
 void SetTextScreen() {

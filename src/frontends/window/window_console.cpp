@@ -273,6 +273,15 @@ void ShowChanges() {
   Present();
 }
 
+void TakeWindowOptions(const Options& options) { StartSound(options.sound); }
+
+}  // namespace
+
+const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions};
+
+// The window does not narrate; its sound is window_sound.cpp's.
+const ConsolePrimitives Primitives = {ShowChanges, nullptr, StartCue, &Win.queue};
+
 // Keeps the window going until `until`: sleeps on the event queue, takes
 // events and draws what changed. The events that came before are taken by
 // ShowChanges.
@@ -285,16 +294,6 @@ void TakeEventsUntil(Clock::time_point until) {
     Present();
   }
 }
-
-void TakeWindowOptions(const Options& options) { StartSound(options.sound); }
-
-}  // namespace
-
-const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions};
-
-// The window does not narrate; its sound is window_sound.cpp's.
-const ConsolePrimitives Primitives = {ShowChanges, TakeEventsUntil, nullptr, StartCue,
-                                      &Win.queue};
 
 void SetTextScreen() {
   BlockQuitSignals();
