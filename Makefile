@@ -20,9 +20,9 @@ COMMON_PACKAGES := make g++ $(filter-out debhelper $(TERMINAL_LIBRARY) $(WINDOW_
 # What `make play` and `make install` need, and what `make window` needs.
 GAME_PACKAGES := $(COMMON_PACKAGES) $(TERMINAL_LIBRARY)
 WINDOW_PACKAGES := $(COMMON_PACKAGES) $(WINDOW_LIBRARY)
-# What `make package` needs: the source package's tools and its
-# Build-Depends, with those of its tests.
-PACKAGE_PACKAGES := build-essential dpkg-dev lintian $(BUILD_DEPENDS) $(CHECK_DEPENDS)
+# What `make package` needs: the source package's tools (git for its upstream
+# tarball) and its Build-Depends, with those of its tests.
+PACKAGE_PACKAGES := build-essential dpkg-dev lintian git $(BUILD_DEPENDS) $(CHECK_DEPENDS)
 # What `make web` needs besides: Emscripten, and the acorn that its
 # JavaScript optimiser loads.
 WEB_PACKAGES := emscripten node-acorn
@@ -43,7 +43,7 @@ NODE_OLDEST := 18.16
 # What the maintainer's checks (make package-checks) need besides: clean
 # chroots, the package's own tests and its install checks in them, and a
 # build in one (pbuilder, which needs nothing set up outside the build tree).
-MAINTAINER_PACKAGES := $(PACKAGE_PACKAGES) debootstrap autopkgtest piuparts pbuilder git
+MAINTAINER_PACKAGES := $(PACKAGE_PACKAGES) debootstrap autopkgtest piuparts pbuilder
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -201,16 +201,19 @@ PACKAGE_RELEASE ?= trixie
 package-checks: deps-maintainer
 	packaging/maintainer_checks.sh $(PACKAGE_RELEASE)
 
-# The Debian packages, built from debian/ as a packager builds them, into
-# build/package; then lintian's word on them.
+# The Debian source and binary packages, built from the upstream tarball and
+# debian/ as a packager builds them, into build/package; then lintian's word
+# on them (an older release's lintian warns that the standards followed are
+# newer than it knows: so they are, and that is all it says).
 package: deps-package
 	DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" packaging/build_deb.sh build/package
-	lintian -I --pedantic build/package/*.changes
+	lintian -I --pedantic --suppress-tags newer-standards-version build/package/*.changes
 
 # Figures only, nothing passes or fails: the micro-benchmarks, the narration's
 # checker over twelve thousand games, the computer's
 # aim and speed, the game in a terminal (bench/terminal, about two
-# minutes) and in a window (bench/window, about one minute), and the page
+# minutes) and in a window (bench/window, about one minute), the relay
+# holding 10,000 matches (bench/relay, under a minute), and the page
 # under Lighthouse (its performance score and first paint; the site and
 # Lighthouse as the browser tests build and install them).
 bench: build
@@ -220,6 +223,7 @@ bench: build
 	bench/simulator build/default/torvenhald-sim
 	bench/terminal build/default/torvenhald
 	if [ -x build/default/torvenhald-sdl ] && [ -x build/default/tests/window/torvenhald-window-check ]; then bench/window; fi
+	if [ -x build/default/torvenhald-server ]; then bench/relay/run.sh build/default/torvenhald-server build/default/bench/torvenhald-relay-bench; fi
 	ctest --preset default -R '^web\.(site|npm)$$' --output-on-failure
 	PLAYWRIGHT_PREFIX=build/default/tests/web/node node tests/web/lighthouse.mjs bench build/default/tests/web/site
 	PLAYWRIGHT_PREFIX=build/default/tests/web/node node bench/page/aim.mjs build/default/tests/web/emscripten/aim-bench 1000

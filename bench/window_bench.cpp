@@ -13,7 +13,7 @@
 #include "bench_board.h"
 #include "screen/console.h"
 #include "frontends/window/window_sound.h"
-#include "screen/sound.h"
+#include "listeners/sound.h"
 #include "screen/drawing.h"
 
 namespace {

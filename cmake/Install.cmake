@@ -22,6 +22,23 @@ add_custom_command(
 add_custom_target(manpage ALL
                   DEPENDS ${PROJECT_BINARY_DIR}/doc/torvenhald.6.gz)
 
+# The relay's, in section 8, where it is built.
+if(TARGET torvenhald-server)
+  configure_file(${PROJECT_SOURCE_DIR}/doc/torvenhald-server.8.in
+                 ${PROJECT_BINARY_DIR}/doc/torvenhald-server.8 @ONLY)
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/doc/torvenhald-server.8.gz
+    COMMAND ${TORVENHALD_GZIP} -9 --no-name --keep --force torvenhald-server.8
+    DEPENDS ${PROJECT_BINARY_DIR}/doc/torvenhald-server.8
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/doc
+    VERBATIM)
+  add_custom_target(server-manpage ALL
+                    DEPENDS ${PROJECT_BINARY_DIR}/doc/torvenhald-server.8.gz)
+  install(TARGETS torvenhald-server RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/doc/torvenhald-server.8.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
+endif()
+
 # The installed README is the player's (doc/installed_readme.md), and the
 # pictures it shows go beside it, so that it shows nothing it lacks.
 set(torvenhald_readme ${PROJECT_SOURCE_DIR}/doc/installed_readme.md)

@@ -2,7 +2,8 @@
 # The checks Debian runs on a package, each in a clean chroot of RELEASE
 # (default trixie) made by debootstrap and kept under build/maintainer as the
 # pristine copy that every check starts from afresh:
-#   pbuilder    the source package (dpkg-source, from a copy of this tree)
+#   pbuilder    the source package (dpkg-source, from the upstream tarball
+#               of this tree and debian/: packaging/source_tree.sh)
 #               built in a chroot unpacked afresh, its tests with it
 #   lintian     the source and binary packages, by the release's own lintian:
 #               no error and no warning
@@ -85,17 +86,11 @@ step update chroot "$BASE" sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninter
 
 # ---- The source package and its build ----------------------------------------
 
-# source_package TREE OUT: the source package of TREE (its files dated now,
-# none of a build or of the repository) in OUT.
-source_package() {
-  local tree=$1 out=$2 name
-  name=torvenhald-$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version)
-  rm -rf "$out" && mkdir -p "$out/$name"
-  tar -C "$tree" --exclude=./build --exclude=./.git --exclude='./obj-*' -cf - . |
-    tar -C "$out/$name" -xf - --touch
-  (cd "$out" && dpkg-source -b "$name" >/dev/null && rm -rf "$name")
-}
-source_package "$SOURCE" "$OUT"
+# The source package in OUT: the upstream tarball, and debian/ beside it.
+rm -rf "$OUT"
+tree=$("$SOURCE/packaging/source_tree.sh" "$OUT")
+(cd "$OUT" && dpkg-source -b "$(basename "$tree")" >/dev/null)
+rm -rf "$tree"
 dsc=$OUT/torvenhald_$version.dsc
 [ -f "$dsc" ] || fail "dpkg-source made no $(basename "$dsc")"
 

@@ -18,7 +18,7 @@
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/input_queue.h"
-#include "screen/sound.h"
+#include "listeners/sound.h"
 
 namespace {
 

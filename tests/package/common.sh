@@ -11,6 +11,7 @@ ICON_SIZES="16 32 48 64 128 256"
 
 # Whether the build in BUILD_DIR has the game in a window (SDL2 was found).
 has_window_game() { [ -e "$1/torvenhald-sdl" ]; }
+has_server() { [ -e "$1/torvenhald-server" ]; }
 
 # The pictures a README shows, as paths relative to it; the README may be
 # compressed, as in a package.
@@ -30,7 +31,8 @@ icon_files() {
 # The files an install lays out, relative to its prefix: the terminal game
 # where Debian keeps games, the player's README with the pictures it shows
 # beside it, the icon, and nothing of the simulator or the benchmarks; with
-# "window", the window game's files too. SOURCE is the source tree.
+# "window", the window game's files too, and with "server" the relay's.
+# SOURCE is the source tree.
 expected_layout() {
   local source=$1
   printf '%s\n' \
@@ -42,15 +44,16 @@ expected_layout() {
     share/metainfo/invalid.torvenhald.terminal.metainfo.xml
   readme_pictures "$source/$INSTALLED_README" | sed 's|^|share/doc/torvenhald/|'
   icon_files
+  [ "${3:-}" != server ] || printf '%s\n' sbin/torvenhald-server share/man/man8/torvenhald-server.8.gz
   [ "${2:-}" = window ] || return 0
   printf '%s\n' games/torvenhald-sdl share/applications/torvenhald-sdl.desktop \
     share/man/man6/torvenhald-sdl.6.gz share/metainfo/invalid.torvenhald.window.metainfo.xml
 }
 
 # The files of the Debian packages, under /usr, with Debian's copyright file
-# in place of LICENSE and the documents compressed: torvenhald, the terminal
-# game's; torvenhald-sdl, the window game's; torvenhald-data, the icon they
-# share.
+# in place of LICENSE, the documents compressed, and the package's changelog
+# and lintian overrides: torvenhald, the terminal game's; torvenhald-sdl, the
+# window game's; torvenhald-data, the icon they share.
 package_layout() {
   local source=$2
   case $1 in
@@ -69,7 +72,8 @@ package_layout() {
     torvenhald-data)
       icon_files | sed 's|^|usr/|' ;;
   esac
-  printf '%s\n' "usr/share/doc/$1/changelog.gz" "usr/share/doc/$1/copyright"
+  printf '%s\n' "usr/share/doc/$1/changelog.Debian.gz" "usr/share/doc/$1/copyright" \
+    "usr/share/lintian/overrides/$1"
 }
 
 # The paths README's "Installing" lists under PREFIX/, relative to the
@@ -134,7 +138,7 @@ files_under() {
 # window game's files when the fourth argument is "window".
 check_layout() {
   local root=$1 prefix=$2 source=$3
-  check_files "$root" "$(expected_layout "$source" "${4:-}" | sed "s|^|${prefix:+$prefix/}|")" \
+  check_files "$root" "$(expected_layout "$source" "${4:-}" "${5:-}" | sed "s|^|${prefix:+$prefix/}|")" \
     "$(files_under "$root")"
 }
 

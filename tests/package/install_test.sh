@@ -9,6 +9,8 @@ set -euo pipefail
 build=$1 source=$2 version=$3
 window=""
 has_window_game "$build" && window=window
+server=""
+has_server "$build" && server=server
 
 # Under the directory the test runs in, the build tree for ctest: a run
 # killed at its time limit, which runs no trap, leaves nothing elsewhere.
@@ -20,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 check_install() {
   local root=$1 subdir=$2 prefix=$3
   local installed=$root${subdir:+/$subdir}
-  check_layout "$root" "$subdir" "$source" "$window"
+  check_layout "$root" "$subdir" "$source" "$window" "$server"
   [ -x "$installed/games/torvenhald" ] || fail "$installed/games/torvenhald is not executable"
   cmp -s "$installed/games/torvenhald" "$build/torvenhald" ||
     fail "the installed game is not the one built in $build"
@@ -57,7 +59,7 @@ check_install "$work/stage" opt/torvenhald /opt/torvenhald
 # `make install` strips the binaries it installs.
 cmake --install "$build" --prefix "$work/stripped" --strip >"$work/log" ||
   { cat "$work/log" >&2; fail "cmake --install --strip failed"; }
-check_layout "$work/stripped" "" "$source" "$window"
+check_layout "$work/stripped" "" "$source" "$window" "$server"
 file "$work/stripped/games/torvenhald" | grep -q 'ELF .*, stripped' ||
   fail "cmake --install --strip left the game unstripped: $(file "$work/stripped/games/torvenhald")"
 if [ -n "$window" ]; then

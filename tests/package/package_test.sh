@@ -1,9 +1,10 @@
 #!/bin/bash
-# The Debian package, built twice from copies of the source tree as a
-# packager builds it (packaging/build_deb.sh): the two builds give the same bytes,
-# lintian finds no error and no warning, each package holds its files and
-# control fields as it should, and appstreamcli passes what software centres
-# read of the games. Only when asked (CI set, or
+# The Debian package, built twice from the upstream tarball of the source
+# tree as a packager builds it (packaging/build_deb.sh): the two builds give
+# the same bytes, the source package is 3.0 (quilt) and unpacks, lintian
+# finds no error and no warning, each package holds its files and control
+# fields as it should, and appstreamcli passes what software centres read of
+# the games. Only when asked (CI set, or
 # TORVENHALD_TEST_INSTALL=1), and as root, it also installs the package,
 # starts the installed game, ends it and removes the package again: outside
 # CI, a test run leaves the machine's packages alone.
@@ -12,6 +13,10 @@ set -euo pipefail
 . "$(dirname "$0")/common.sh"
 source=$1 version=$2
 arch=$(dpkg --print-architecture)
+# The packages' version: the project's, and a Debian revision after it.
+package_version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+[[ $package_version == "$version"-* ]] ||
+  fail "debian/changelog's version $package_version is not the project's $version with a Debian revision"
 
 # Under the directory the test runs in, the build tree for ctest: a run
 # killed at its time limit, which runs no trap, leaves nothing elsewhere.
@@ -19,28 +24,57 @@ work=$(mktemp -d "$PWD/package.XXXXXX")
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
 
-# Two builds side by side, in directories of different names.
+# Two builds side by side, in directories of different names, one with a
+# blank: the path dpkg leaves in the binaries unless the build maps it.
 jobs=$((($(nproc) + 1) / 2))
-for build in one second-build; do
+for build in one "second build"; do
   DEB_BUILD_OPTIONS="parallel=$jobs" "$source/packaging/build_deb.sh" "$work/$build" \
     >"$work/$build.log" 2>&1 &
 done
 wait
-for build in one second-build; do
-  [ -f "$work/$build/torvenhald_${version}_$arch.deb" ] ||
-    { tail -40 "$work/$build.log" >&2; fail "build '$build' made no torvenhald_${version}_$arch.deb"; }
+for build in one "second build"; do
+  [ -f "$work/$build/torvenhald_${package_version}_$arch.deb" ] ||
+    { tail -40 "$work/$build.log" >&2; fail "build '$build' made no torvenhald_${package_version}_$arch.deb"; }
 done
 for deb in "$work"/one/*.deb; do
-  cmp "$deb" "$work/second-build/$(basename "$deb")" ||
+  cmp "$deb" "$work/second build/$(basename "$deb")" ||
     fail "two builds of the same tree differ in $(basename "$deb")"
 done
-deb=$work/one/torvenhald_${version}_$arch.deb
-window_deb=$work/one/torvenhald-sdl_${version}_$arch.deb
-data_deb=$work/one/torvenhald-data_${version}_all.deb
+deb=$work/one/torvenhald_${package_version}_$arch.deb
+window_deb=$work/one/torvenhald-sdl_${package_version}_$arch.deb
+data_deb=$work/one/torvenhald-data_${package_version}_all.deb
 echo "two builds, byte for byte the same: $(cd "$work/one" && echo *.deb)"
 
-# lintian, every tag shown; none may be an error or a warning.
-lintian -I --pedantic "$work"/one/*.changes >"$work/lintian" 2>&1 || true
+# The source package: the upstream tarball, the tree without debian/, and
+# debian/ in a tarball of its own, which dpkg-source unpacks into the tree.
+dsc=$work/one/torvenhald_$package_version.dsc
+orig=torvenhald_$version.orig.tar.xz
+[ "$(sed -n 's/^Format: //p' "$dsc")" = "3.0 (quilt)" ] ||
+  fail "$(basename "$dsc") is not of the format 3.0 (quilt): $(grep '^Format:' "$dsc")"
+grep -q " $orig$" "$dsc" || fail "$(basename "$dsc") does not list the upstream tarball $orig"
+! tar -tJf "$work/one/$orig" | grep -v "^torvenhald-$version/" >&2 ||
+  fail "$orig holds files outside torvenhald-$version/"
+! tar -tJf "$work/one/$orig" | grep "^torvenhald-$version/debian/" >&2 ||
+  fail "$orig holds debian/, which is the Debian part of the source package"
+dpkg-source -x "$dsc" "$work/unpacked" >"$work/unpack.log" 2>&1 ||
+  { cat "$work/unpack.log" >&2; fail "dpkg-source cannot unpack $(basename "$dsc")"; }
+for file in CMakeLists.txt debian/rules debian/changelog; do
+  [ -f "$work/unpacked/$file" ] || fail "the unpacked source package has no $file"
+done
+
+# The files README's "Packages" names are those the build makes, the
+# machine's architecture in place of its amd64.
+named=$(sed -n '/^## Packages/,/^## /p' "$source/README.md" |
+  grep -o 'torvenhald[-a-z]*_[^ `]*\.\(deb\|dsc\|tar\.xz\)' | sed "s/_amd64\./_$arch./")
+[ -n "$named" ] || fail "README's \"Packages\" names no package file"
+for name in $named; do
+  [ -f "$work/one/$name" ] || fail "README names $name, which the build does not make: $(cd "$work/one" && echo *)"
+done
+
+# lintian, every tag shown; none may be an error or a warning. An older
+# release's lintian warns that the standards followed are newer than it
+# knows: so they are, and that is all it says.
+lintian -I --pedantic --suppress-tags newer-standards-version "$work"/one/*.changes >"$work/lintian" 2>&1 || true
 cat "$work/lintian"
 ! grep -E '^[EW]: ' "$work/lintian" >/dev/null || fail "lintian reports errors or warnings"
 
@@ -48,13 +82,13 @@ cat "$work/lintian"
 # package shares; and all three unpacked into one root, as on a machine.
 field() { dpkg-deb -f "$1" "$2"; }
 for package in torvenhald torvenhald-sdl torvenhald-data; do
-  file=$(ls "$work/one/${package}_${version}_"*.deb)
+  file=$(ls "$work/one/${package}_${package_version}_"*.deb)
   check_files "$(basename "$file")" "$(package_layout "$package" "$source")" "$(deb_files "$file")"
   [ "$(dpkg-deb -c "$file" | awk '{ print $2 }' | sort -u)" = root/root ] ||
     fail "not every entry of $(basename "$file") is owned by root"
   [ "$(field "$file" Package)" = "$package" ] || fail "Package is '$(field "$file" Package)'"
-  [ "$(field "$file" Version)" = "$version" ] ||
-    fail "Version is '$(field "$file" Version)': debian/changelog and the project's version $version differ"
+  [ "$(field "$file" Version)" = "$package_version" ] ||
+    fail "Version is '$(field "$file" Version)', not debian/changelog's $package_version"
   [ "$(field "$file" Section)" = games ] || fail "$package: Section is '$(field "$file" Section)'"
   [[ $(field "$file" Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\>$ ]] ||
     fail "$package: Maintainer is '$(field "$file" Maintainer)'"
@@ -70,7 +104,7 @@ share=$work/root/usr/share
 for file in "$deb" "$window_deb"; do
   [ "$(field "$file" Architecture)" = "$arch" ] ||
     fail "$(basename "$file"): Architecture is '$(field "$file" Architecture)'"
-  grep -Eq "(^|, )torvenhald-data \(= $version\)(,|$)" <<<"$(field "$file" Depends)" ||
+  grep -Eq "(^|, )torvenhald-data \(= ${package_version//./\\.}\)(,|$)" <<<"$(field "$file" Depends)" ||
     fail "$(basename "$file") does not depend on torvenhald-data of its version"
 done
 depends=$(field "$deb" Depends)

@@ -6,8 +6,8 @@
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/input_queue.h"
-#include "screen/narration.h"
-#include "screen/sound.h"
+#include "listeners/narration.h"
+#include "listeners/sound.h"
 
 namespace {
 

@@ -34,17 +34,19 @@
 #include "frontends/terminal/narration_row.h"
 #include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_console.h"
+#include "listeners/narration.h"
+#include "screen/code_page.h"
 #include "screen/console.h"
+#include "screen/drawing.h"
 #include "screen/input_queue.h"
-#include "screen/narration.h"
 #include "screen/screen_changes.h"
+#include "screen/screen_map.h"
 
 namespace {
 
-// The smallest terminal that shows the board: rows 24 and 25 are blank. The
-// narration takes row 24, and row 25 too where the terminal has it.
-constexpr int MinRows = 23;
-constexpr int NarrationRow = 24;
+// The smallest terminal that shows the board, down to the legend's bottom
+// edge; with the narration, it needs NarrationRow too.
+constexpr int MinRows = LegendBottomRow;
 constexpr int MinCols = ScreenCols;
 // From this width on, a cell takes two columns, as on the 40-column screen.
 constexpr int WideCols = 2 * ScreenCols;
@@ -91,33 +93,41 @@ struct Glyph {
   chtype lineDrawing;
 };
 
-// The line-drawing characters exist only once curses has started.
-Glyph GlyphOf(std::uint8_t code) {
-  switch (code) {
-    case 0xFA: return {L'\u00B7', ACS_BULLET};
-    case 0xDB: return {L'\u2588', ACS_BLOCK};
-    case 0xB1: return {L'\u2592', ACS_CKBOARD};
-    case 0xC9: return {L'\u2554', ACS_ULCORNER};
-    case 0xCD: return {L'\u2550', ACS_HLINE};
-    case 0xBB: return {L'\u2557', ACS_URCORNER};
-    case 0xBA: return {L'\u2551', ACS_VLINE};
-    case 0xC8: return {L'\u255A', ACS_LLCORNER};
-    case 0xBC: return {L'\u255D', ACS_LRCORNER};
-    default:
-      if (code >= 0x20 && code <= 0x7E) return {static_cast<wchar_t>(code), code};
-      return {L' ', ' '};
+// The line-drawing character of each glyph the game draws beyond ASCII, 0
+// for any other code. They exist only once curses has started.
+chtype LineDrawingOf(std::uint8_t code) {
+  switch (static_cast<char>(code)) {
+    case GlyphMiss: return ACS_BULLET;
+    case GlyphShip: return ACS_BLOCK;
+    case GlyphShade: return ACS_CKBOARD;
+    case GlyphTopLeft: return ACS_ULCORNER;
+    case GlyphHorizontal: return ACS_HLINE;
+    case GlyphTopRight: return ACS_URCORNER;
+    case GlyphVertical: return ACS_VLINE;
+    case GlyphBottomLeft: return ACS_LLCORNER;
+    case GlyphBottomRight: return ACS_LRCORNER;
+    default: return 0;
   }
+}
+
+// Printable ASCII as itself, the game's other glyphs by the code page, any
+// other code blank.
+Glyph GlyphOf(std::uint8_t code) {
+  if (code >= 0x20 && code <= 0x7E) return {static_cast<wchar_t>(code), code};
+  const chtype line = LineDrawingOf(code);
+  if (line == 0) return {L' ', ' '};
+  return {static_cast<wchar_t>(Cp437Unicode[code]), line};
 }
 
 // What the second column of a wide cell shows: the line or block goes on
 // where the glyph joins the cell to its right, a blank elsewhere.
 std::uint8_t RightHalfOf(std::uint8_t code) {
-  switch (code) {
-    case 0xC9:
-    case 0xC8:
-    case 0xCD: return 0xCD;
-    case 0xDB:
-    case 0xB1: return code;
+  switch (static_cast<char>(code)) {
+    case GlyphTopLeft:
+    case GlyphBottomLeft:
+    case GlyphHorizontal: return static_cast<std::uint8_t>(GlyphHorizontal);
+    case GlyphShip:
+    case GlyphShade: return code;
     default: return ' ';
   }
 }

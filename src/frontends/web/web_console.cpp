@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/levels.h"
 #include "fleet/grids.h"
 #include "frontends/common/console_turn.h"
 #include "frontends/common/front_end.h"
@@ -26,11 +27,11 @@
 #include "frontends/web/browser_keys.h"
 #include "frontends/web/web_console.h"
 #include "game/new_game.h"
+#include "listeners/sound.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/input_queue.h"
 #include "screen/screen_changes.h"
-#include "screen/sound.h"
 
 namespace {
 
@@ -71,20 +72,22 @@ EM_JS(void, TellPageSentence, (const char* sentence), {
 });
 
 // A cue of the sound table for the page to play: its tones as hertz and
-// milliseconds. The page plays it or not (its Sound box, the browser's
+// milliseconds, and the speaker's voice, its share of full scale and its
+// ramps in seconds. The page plays it or not (its Sound box, the browser's
 // leave to play); the game never waits for it.
-EM_JS(void, TellPageCue, (const std::int16_t* tones, int count, int unitMs), {
+EM_JS(void, TellPageCue, (const std::int16_t* tones, int count, int unitMs, double level,
+                          int rampMicroseconds), {
   if (!Module.onSound) return;
   const cue = [];
   for (let i = 0; i < count; ++i)
     cue.push({ hertz: HEAP16[(tones >> 1) + 2 * i], ms: HEAP16[(tones >> 1) + 2 * i + 1] * unitMs });
-  Module.onSound(cue);
+  Module.onSound(cue, level, rampMicroseconds / 1e6);
 });
 
 // The level chosen waits for the next game (the game in play has fired its
 // first shot at another), or waits no longer.
-EM_JS(void, TellPageLevelWaits, (int waits, int level), {
-  if (Module.onLevelWaits) Module.onLevelWaits(waits !== 0, level);
+EM_JS(void, TellPageLevelWaits, (int waits, int place), {
+  if (Module.onLevelWaits) Module.onLevelWaits(waits !== 0, place);
 });
 
 // The page says that the game has ended and offers another.
@@ -186,7 +189,7 @@ void TellLevel() {
   if (waits == Web.levelWaits && (!waits || NextComputerLevel == Web.levelTold)) return;
   Web.levelWaits = waits;
   Web.levelTold = NextComputerLevel;
-  TellPageLevelWaits(waits ? 1 : 0, NextComputerLevel);
+  TellPageLevelWaits(waits ? 1 : 0, static_cast<int>(&LevelOf(NextComputerLevel) - Levels.data()));
 }
 
 // What the game has done since the last wait or poll, told to the page,
@@ -202,7 +205,7 @@ void StartCue(Cue cue) {
   static_assert(sizeof(Tone) == 2 * sizeof(std::int16_t), "the page reads tones as pairs");
   if (!tones.empty())
     TellPageCue(&tones.front().hertz, static_cast<int>(tones.size()),
-                static_cast<int>(PauseUnit.count()));
+                static_cast<int>(PauseUnit.count()), SpeakerVolume, SpeakerRampMicroseconds);
 }
 
 }  // namespace
@@ -215,8 +218,10 @@ const ConsolePrimitives Primitives = {Present, TellSentences, StartCue, &Web.inp
 
 EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
 
-EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int level) {
-  NextComputerLevel = static_cast<std::int16_t>(std::clamp<int>(level, LevelEasy, LevelHard));
+EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int place) {
+  // A place the table does not have leaves the next game's level as it was.
+  if (place >= 0 && static_cast<std::size_t>(place) < Levels.size())
+    NextComputerLevel = Levels[static_cast<std::size_t>(place)].number;
   TellLevel();
 }
 

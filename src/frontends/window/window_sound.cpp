@@ -21,7 +21,7 @@
 
 #include "frontends/common/front_end.h"
 #include "frontends/window/speaker.h"
-#include "screen/sound.h"
+#include "listeners/sound.h"
 
 namespace {
 

@@ -1,0 +1,11 @@
+// The relay on the network: WebSocket over TCP (Boost.Beast on Asio), one
+// thread, the rooms kept by relay.h.
+#pragma once
+
+namespace relay {
+
+// Runs the relay as its command line asks, until SIGTERM or SIGINT; the
+// program's exit status (0, 1 when it cannot listen, 2 for a bad option).
+int RunServer(int argc, const char* const* argv);
+
+}  // namespace relay
