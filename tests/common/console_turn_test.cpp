@@ -15,10 +15,10 @@
 #include "frontends/common/console_turn.h"
 #include "game/battle_loop.h"
 #include "game/new_game.h"
+#include "listeners/sound.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/input_queue.h"
-#include "listeners/sound.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "listeners/narration.h"
+#include "listeners/sound.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "screen/input_queue.h"
-#include "listeners/narration.h"
-#include "listeners/sound.h"
 
 namespace {
 
