@@ -212,7 +212,8 @@ package: deps-package
 # Figures only, nothing passes or fails: the micro-benchmarks, the narration's
 # checker over twelve thousand games, the computer's
 # aim and speed, the game in a terminal (bench/terminal, about two
-# minutes) and in a window (bench/window, about one minute), and the page
+# minutes) and in a window (bench/window, about one minute), the relay
+# holding 10,000 matches (bench/relay, under a minute), and the page
 # under Lighthouse (its performance score and first paint; the site and
 # Lighthouse as the browser tests build and install them).
 bench: build
@@ -222,6 +223,7 @@ bench: build
 	bench/simulator build/default/torvenhald-sim
 	bench/terminal build/default/torvenhald
 	if [ -x build/default/torvenhald-sdl ] && [ -x build/default/tests/window/torvenhald-window-check ]; then bench/window; fi
+	if [ -x build/default/torvenhald-server ]; then bench/relay/run.sh build/default/torvenhald-server build/default/bench/torvenhald-relay-bench; fi
 	ctest --preset default -R '^web\.(site|npm)$$' --output-on-failure
 	PLAYWRIGHT_PREFIX=build/default/tests/web/node node tests/web/lighthouse.mjs bench build/default/tests/web/site
 	PLAYWRIGHT_PREFIX=build/default/tests/web/node node bench/page/aim.mjs build/default/tests/web/emscripten/aim-bench 1000

@@ -43,7 +43,7 @@ target_link_options(torvenhald-page PRIVATE
   -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,noExitRuntime,onAbort,onPicture,onEnded,onNarration,onSound,onLevelWaits,print,printErr)
 
 set(TORVENHALD_SITE_FILES)
-foreach(file index.html page.css page.js manifest.webmanifest)
+foreach(file page.css page.js manifest.webmanifest)
   add_custom_command(OUTPUT ${TORVENHALD_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/frontends/web/${file}
             ${TORVENHALD_SITE_DIR}/${file}
@@ -75,6 +75,21 @@ add_custom_command(OUTPUT ${TORVENHALD_ICONS}
   DEPENDS torvenhald-web-icon
   VERBATIM)
 
+# index.html, its choice of the computer's level written from the game's
+# table of levels by a tool built as the icons' is. The tool links the core,
+# whose aims call the console: the headless one stands behind them.
+add_executable(torvenhald-level-choice tools/level_choice.cpp
+               src/frontends/headless/headless_console.cpp)
+target_link_libraries(torvenhald-level-choice PRIVATE torvenhald-core)
+target_link_options(torvenhald-level-choice PRIVATE
+  -Oz -fexceptions -sENVIRONMENT=node -sNODERAWFS -sSINGLE_FILE)
+add_custom_command(OUTPUT ${TORVENHALD_SITE_DIR}/index.html
+  COMMAND ${TORVENHALD_NODE} $<TARGET_FILE:torvenhald-level-choice>
+          ${CMAKE_SOURCE_DIR}/src/frontends/web/index.html ${TORVENHALD_SITE_DIR}/index.html
+  DEPENDS torvenhald-level-choice ${CMAKE_SOURCE_DIR}/src/frontends/web/index.html
+  VERBATIM)
+list(APPEND TORVENHALD_SITE_FILES ${TORVENHALD_SITE_DIR}/index.html)
+
 # What is made from the rest: the module inside a script, the build's name
 # and its files' hashes, which the service worker keeps whole, and the
 # worker.
@@ -104,5 +119,23 @@ foreach(file aim.html aim_page.js)
   add_custom_command(TARGET torvenhald-aim-bench POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/page/${file}
             ${TORVENHALD_AIM_BENCH_DIR}/${file}
+    VERBATIM)
+endforeach()
+
+# The match's library with the browser's WebCrypto, for the browser tests
+# (not part of the site): match.html runs tests/web/match_main.cpp, whose
+# lines tests/web/match_test.mjs compares with the native build's. Its
+# Asyncify is the game's, so that the test holds for the game's module too.
+set(TORVENHALD_MATCH_TEST_DIR ${PROJECT_BINARY_DIR}/match-test)
+add_executable(torvenhald-match-page tests/web/match_main.cpp)
+target_link_libraries(torvenhald-match-page PRIVATE torvenhald-match)
+set_target_properties(torvenhald-match-page PROPERTIES
+  OUTPUT_NAME match SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TORVENHALD_MATCH_TEST_DIR})
+target_link_options(torvenhald-match-page PRIVATE
+  -Oz -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT)
+foreach(file match.html match_page.js)
+  add_custom_command(TARGET torvenhald-match-page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tests/web/${file}
+            ${TORVENHALD_MATCH_TEST_DIR}/${file}
     VERBATIM)
 endforeach()

@@ -33,17 +33,13 @@
 #include "game/new_game.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
+#include "screen/screen_map.h"
 
 namespace {
 
 const std::string KeyTable[16] = {
     "",  KeyStrUp, KeyStrLeft, KeyStrRight, KeyStrDown, "H", "K", "M",
     "P", "\r",     " ",        " ",         " ",        " ", " ", KeyStrEnd};
-
-constexpr std::string_view PlacementLegend = " [ENTER] - Rotate ship    ";
-constexpr std::string_view BattleLegend = " [SPACE] - Fire           ";
-constexpr std::string_view WinBanner = "         YOU  WIN!        ";
-constexpr std::string_view LossBanner = "         YOU LOSS!        ";
 
 struct Cell {
   int row, col;
@@ -107,9 +103,12 @@ bool Shows(int row, int col, std::string_view text) {
   return true;
 }
 
-bool LegendIs(std::string_view text) { return Shows(20, 8, text); }
+// The legend's second line tells the placement from the battle, and the
+// banner's words are written over it.
+static_assert(BannerWordsRow == LegendTextTop + 1);
+bool LegendIs(std::string_view text) { return Shows(BannerWordsRow, LegendTextLeft, text); }
 
-bool InPlacement() { return LegendIs(PlacementLegend); }
+bool InPlacement() { return LegendIs(PlacementLegend[1].text); }
 
 bool ShowsNumber3(int row, int col, int n) {
   char field[8];
@@ -317,15 +316,15 @@ void CheckBattle() {
                   (theirs == Ship && GameState != 0 ? Glyph(GlyphShip) : shown(theirs)),
               "the right grid shows ComputerGrid, its ships only once the game is over");
     }
-  Require(ShowsNumber3(3, 12, hits[0]), "the left counter shows the hits on the player's fleet");
-  Require(ShowsNumber3(3, 26, hits[1]),
+  Require(ShowsNumber3(HitCountersRow, PlayerHitsCol, hits[0]), "the left counter shows the hits on the player's fleet");
+  Require(ShowsNumber3(HitCountersRow, ComputerHitsCol, hits[1]),
           "the right counter shows the hits on the computer's fleet");
 
   if (GameState == 0)
     Require(intact[0] > 0 && intact[1] > 0, "the game is decided once a fleet is sunk");
   if (GameState == -1) Require(intact[0] == 0, "a lost game has the player's fleet sunk");
   if (GameState == 1) Require(intact[1] == 0, "a won game has the computer's fleet sunk");
-  Require(LegendIs(GameState == 0 ? BattleLegend : GameState > 0 ? WinBanner : LossBanner),
+  Require(LegendIs(GameState == 0 ? BattleLegend[1].text : GameState > 0 ? WinBanner : LossBanner),
           "the frame below the grids shows the legend or the banner");
 
   Require(LargestAfloat == LargestFromTally(), "LargestAfloat follows ShipTally");

@@ -1,7 +1,7 @@
 // A console font in the PC Screen Font format (PSF 1 or 2, gzip-compressed
-// or not) with its Unicode table, and the code page 437 of the old machine
-// in Unicode: what the font tool needs to turn the font into the game's
-// glyph table, and what the tests check that table against.
+// or not) with its Unicode table, its glyphs found by the code page of the
+// screen (screen/code_page.h): what the font tool needs to turn the font into
+// the game's glyph table, and what the tests check that table against.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +21,6 @@ struct PsfFont {
 // Reads a font file; false with a reason in `error` when it cannot be read
 // or is no PSF font with a Unicode table.
 bool ReadPsfFont(const std::string& path, PsfFont& font, std::string& error);
-
-// The Unicode character each code-page-437 code shows, codes 0 to 255.
-extern const char32_t Cp437Unicode[256];
 
 // The glyph index of a code-page-437 code, -1 when the font has none.
 int GlyphOfCode(const PsfFont& font, std::uint8_t code);

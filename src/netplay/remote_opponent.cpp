@@ -4,7 +4,7 @@
 
 #include "fleet/grids.h"
 #include "match/system_random.h"
-#include "screen/narration.h"
+#include "listeners/narration.h"
 
 namespace netplay {
 

@@ -7,7 +7,7 @@
 
 #include "screen/screen_map.h"
 
-// Code-page-437 glyphs.
+// Code-page-437 glyphs (their characters in code_page.h).
 constexpr char GlyphMiss = '\xFA';         // middle dot
 constexpr char GlyphShip = '\xDB';         // full block
 constexpr char GlyphHit = 'X';

@@ -1,7 +1,8 @@
 // Where everything stands on the 40 x 25 screen, and the texts the game
 // writes there: the one place that the drawing, the set-up of a game, the
-// placement, the battle loop, the pointer's meaning, the narration and the
-// benchmarks take the screen's layout from. Rows and columns count from 1.
+// placement, the battle loop, the pointer's meaning, the narration, the
+// terminal, the fuzzer's checks and the benchmarks take the screen's layout
+// from. Rows and columns count from 1.
 #pragma once
 
 #include <array>
@@ -90,3 +91,9 @@ constexpr std::string_view LossBanner = "         YOU LOSS!        ";
 constexpr std::string_view EndedBanner = "        MATCH ENDED       ";
 constexpr std::int16_t LegendBottomRow = LegendBox.y + LegendBox.h + 1;
 constexpr std::int16_t LegendBottomWidth = LegendBox.w + 2;
+
+// The legend's bottom edge is the last row the board takes. A console that
+// writes the narration as text writes it on the row below, and on the one
+// under that where it has one.
+constexpr std::int16_t NarrationRow = LegendBottomRow + 1;
+static_assert(NarrationRow < ScreenRows);

@@ -235,6 +235,8 @@ void Session::Start() {
   error_code error;
   const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(error);
   server_.Opened(id_, error ? std::string("?") : remote.address().to_string());
+  // A match's messages are small and each awaited: none waits for another.
+  beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), error);
   websocket::stream_base::timeout timeout{HandshakeTime, websocket::stream_base::none(), false};
   ws_.set_option(timeout);
   // Messages are bounded here, by reading each in pieces, so that one too

@@ -9,8 +9,8 @@
 #include "frontends/headless/headless_console.h"
 #include "game/battle_loop.h"
 #include "game/new_game.h"
+#include "listeners/narration.h"
 #include "screen/drawing.h"
-#include "screen/narration.h"
 #include "screen/pointer_actions.h"
 #include "ship_groups.h"
 

@@ -1,11 +1,13 @@
-// The sound table as JSON, for the page's tests: each cue's name and its
+// The sound table as JSON, for the page's tests: the speaker's voice (its
+// share of full scale, its ramps in seconds) and each cue's name with its
 // tones as [hertz, units] pairs.
 #include <cstdio>
 
-#include "screen/sound.h"
+#include "listeners/sound.h"
 
 int main() {
-  std::printf("{");
+  std::printf("{\"speaker\": {\"level\": %.17g, \"ramp\": %.17g}, \"cues\": {", SpeakerVolume,
+              SpeakerRampMicroseconds / 1e6);
   for (int c = 1; c < CueCount; ++c) {
     const Cue cue = static_cast<Cue>(c);
     std::printf("%s\"%s\": [", c > 1 ? ", " : "", CueName(cue));
@@ -16,6 +18,6 @@ int main() {
     }
     std::printf("]");
   }
-  std::printf("}\n");
+  std::printf("}}\n");
   return std::ferror(stdout) != 0;
 }

@@ -99,7 +99,7 @@ const scheduledCues = page =>
 // The name of the table's cue that these scheduled tones play, or null: the
 // same frequencies, each as long as the table says, with its silences.
 function cueOf(table, scheduled) {
-  for (const [name, tones] of Object.entries(table)) {
+  for (const [name, tones] of Object.entries(table.cues)) {
     const start = scheduled[0]?.start ?? 0;
     let at = 0, i = 0, same = true;
     for (const [hertz, units] of tones) {
@@ -464,6 +464,11 @@ const Cases = {
         fail(`the computer's answers sounded ${answers.join(' ')}`);
       for (let i = 1; i < cues.length; ++i)
         if (cues[i][0].start < cues[i - 1].at(-1).end - 1e-6) fail(`cue ${i} starts before cue ${i - 1} ends`);
+      // Each tone at the speaker's level, with its ramps, as the game hands them over.
+      const { level, ramp } = table.speaker;
+      for (const tone of cues.flat())
+        if (tone.level !== level || tone.ramp !== ramp)
+          fail(`a tone of ${tone.hertz} Hz at level ${tone.level}, ramps ${tone.ramp} s, not ${level} and ${ramp} s`);
 
       await page.locator('#sound').uncheck();
       const stored = await page.evaluate(() => localStorage.getItem('torvenhald.sound'));
@@ -843,10 +848,10 @@ const Cases = {
   // The computer's level: picked before the battle's first shot (on arrival,
   // in the placement, in the battle), it is this game's; after that shot,
   // the page says beside the choice and in its live log that it applies
-  // from the next game, which takes it; the next visit remembers it. The
-  // normal computer's first shot is always at one of the four middle cells
-  // of the player's grid; the easy one's falls anywhere, off the middle 24
-  // times in 25.
+  // from the next game, which takes it; a choice the game does not know is
+  // refused; the next visit remembers the level. The normal computer's
+  // first shot is always at one of the four middle cells of the player's
+  // grid; the easy one's falls anywhere, off the middle 24 times in 25.
   async level() {
     const session = await load();
     const { page, reader } = session;
@@ -936,6 +941,25 @@ const Cases = {
         if (!inMiddle(shot)) offMiddle = shot;
       }
       if (offMiddle === null) fail('eight new games after easy was picked, the computer still fired first at the middle');
+      // A choice that is none of the game's levels, put into the page, is
+      // refused by the game: the next games stay the easy computer's.
+      await page.evaluate(() => {
+        const choice = document.getElementById('level');
+        choice.add(new Option('medium', 'medium'));
+        choice.value = 'medium';
+        choice.dispatchEvent(new Event('change'));
+      });
+      const stillEasy = async () => {
+        for (let game = 0; game < 8; ++game) {
+          await page.keyboard.press('End');
+          await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend));
+          await startBattle(session);
+          if (!inMiddle(await computersFirstShot())) return true;
+        }
+        return false;
+      };
+      if (!(await stillEasy())) fail('after a level the game does not know, the computer fired first at the middle eight games running');
+      await page.locator('#level').selectOption('easy');
       await page.reload();
       const again = new ScreenReader(page, font);
       await waitFor(again, 'the placement legend again', () => again.has(PlacementLegend));

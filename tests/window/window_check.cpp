@@ -37,11 +37,11 @@
 #include "expected_screens.h"
 #include "frontends/pixels/font_table.h"
 #include "frontends/pixels/renderer.h"
+#include "listeners/sound.h"
 #include "screen/console.h"
 #include "frontends/window/speaker.h"
 #include "screen/drawing.h"
 #include "screen/screen_map.h"
-#include "screen/sound.h"
 #include "x_window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "screen/narration.h"
+#include "listeners/narration.h"
 
 namespace {
 

@@ -29,23 +29,25 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/common/console_turn.h"
 #include "frontends/common/front_end.h"
-#include "frontends/common/narrated_poll.h"
 #include "frontends/terminal/narration_row.h"
 #include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_console.h"
+#include "listeners/narration.h"
 #include "netplay/match_game.h"
+#include "screen/code_page.h"
 #include "screen/console.h"
+#include "screen/drawing.h"
 #include "screen/input_queue.h"
-#include "screen/narration.h"
 #include "screen/screen_changes.h"
+#include "screen/screen_map.h"
 
 namespace {
 
-// The smallest terminal that shows the board: rows 24 and 25 are blank. The
-// narration takes row 24, and row 25 too where the terminal has it.
-constexpr int MinRows = 23;
-constexpr int NarrationRow = 24;
+// The smallest terminal that shows the board, down to the legend's bottom
+// edge; with the narration, it needs NarrationRow too.
+constexpr int MinRows = LegendBottomRow;
 constexpr int MinCols = ScreenCols;
 // From this width on, a cell takes two columns, as on the 40-column screen.
 constexpr int WideCols = 2 * ScreenCols;
@@ -92,33 +94,41 @@ struct Glyph {
   chtype lineDrawing;
 };
 
-// The line-drawing characters exist only once curses has started.
-Glyph GlyphOf(std::uint8_t code) {
-  switch (code) {
-    case 0xFA: return {L'\u00B7', ACS_BULLET};
-    case 0xDB: return {L'\u2588', ACS_BLOCK};
-    case 0xB1: return {L'\u2592', ACS_CKBOARD};
-    case 0xC9: return {L'\u2554', ACS_ULCORNER};
-    case 0xCD: return {L'\u2550', ACS_HLINE};
-    case 0xBB: return {L'\u2557', ACS_URCORNER};
-    case 0xBA: return {L'\u2551', ACS_VLINE};
-    case 0xC8: return {L'\u255A', ACS_LLCORNER};
-    case 0xBC: return {L'\u255D', ACS_LRCORNER};
-    default:
-      if (code >= 0x20 && code <= 0x7E) return {static_cast<wchar_t>(code), code};
-      return {L' ', ' '};
+// The line-drawing character of each glyph the game draws beyond ASCII, 0
+// for any other code. They exist only once curses has started.
+chtype LineDrawingOf(std::uint8_t code) {
+  switch (static_cast<char>(code)) {
+    case GlyphMiss: return ACS_BULLET;
+    case GlyphShip: return ACS_BLOCK;
+    case GlyphShade: return ACS_CKBOARD;
+    case GlyphTopLeft: return ACS_ULCORNER;
+    case GlyphHorizontal: return ACS_HLINE;
+    case GlyphTopRight: return ACS_URCORNER;
+    case GlyphVertical: return ACS_VLINE;
+    case GlyphBottomLeft: return ACS_LLCORNER;
+    case GlyphBottomRight: return ACS_LRCORNER;
+    default: return 0;
   }
+}
+
+// Printable ASCII as itself, the game's other glyphs by the code page, any
+// other code blank.
+Glyph GlyphOf(std::uint8_t code) {
+  if (code >= 0x20 && code <= 0x7E) return {static_cast<wchar_t>(code), code};
+  const chtype line = LineDrawingOf(code);
+  if (line == 0) return {L' ', ' '};
+  return {static_cast<wchar_t>(Cp437Unicode[code]), line};
 }
 
 // What the second column of a wide cell shows: the line or block goes on
 // where the glyph joins the cell to its right, a blank elsewhere.
 std::uint8_t RightHalfOf(std::uint8_t code) {
-  switch (code) {
-    case 0xC9:
-    case 0xC8:
-    case 0xCD: return 0xCD;
-    case 0xDB:
-    case 0xB1: return code;
+  switch (static_cast<char>(code)) {
+    case GlyphTopLeft:
+    case GlyphBottomLeft:
+    case GlyphHorizontal: return static_cast<std::uint8_t>(GlyphHorizontal);
+    case GlyphShip:
+    case GlyphShade: return code;
     default: return ' ';
   }
 }
@@ -162,9 +172,8 @@ struct TerminalState {
   // Whether the cursor shows and the narration is written below the board
   // (--screen-reader).
   bool screenReader = false;
-  // What the game has told, and where a reader should be: the terminal's
-  // cursor is parked there, shown or not.
-  Narration narration;
+  // What the game has told; the terminal's cursor is parked where a reader
+  // should be (ReaderSpot), shown or not.
   RowPages told;         // the sentences below the board, with --screen-reader
   ScreenSpot shownSpot;  // where the cursor was last parked
 
@@ -324,7 +333,7 @@ void StartCurses() {
   cbreak();
   noecho();
   nonl();
-  // Keys are read as raw bytes without waiting (RunTerminalUntil); keypad
+  // Keys are read as raw bytes without waiting (TakeEventsUntil); keypad
   // mode makes the terminal send the key sequences its description names.
   keypad(stdscr, TRUE);
   // The cursor is parked on the active cell after every update.
@@ -485,7 +494,7 @@ void DrawNarration() {
 // The cursor on the terminal cell of the active spot, the left column of a
 // wide cell.
 void ParkCursor() {
-  const ScreenSpot spot = ActiveSpot(Term.narration);
+  const ScreenSpot spot = ReaderSpot();
   Term.shownSpot = spot;
   if (spot.row == 0) return;
   wmove(stdscr, Term.top + spot.row - 1, Term.left + (spot.col - 1) * Term.cellWidth);
@@ -510,7 +519,7 @@ void ShowScreen() {
                         TurnPage(Term.told, NarrationWidth(), NarrationRows(), NowMs());
     const bool tell = turned || (Term.screenReader && changes.whole);
     if (tell) DrawNarration();
-    if (changes.count == 0 && !tell && ActiveSpot(Term.narration) == Term.shownSpot) return;
+    if (changes.count == 0 && !tell && ReaderSpot() == Term.shownSpot) return;
     ParkCursor();
   }
   wnoutrefresh(stdscr);
@@ -599,13 +608,37 @@ void DrainWakePipe() {
   }
 }
 
-// Keeps the terminal going until `until`: draws, reads keys, acts on signals
-// and resizes. While the terminal is too small the game's time stands still:
-// this returns only once it is large enough again.
-void RunTerminalUntil(Clock::time_point until) {
+// The terminal brought up to date, once the signals that change it (a
+// resize, a continue) are acted on.
+void ShowChanges() {
+  ActOnSignals();
+  ShowScreen();
+}
+
+void TakeOptions(const Options& options) {
+  Term.mouseReporting = options.mouse;
+  Term.screenReader = options.screenReader;
+}
+
+// What the game has done since the last wait or poll, queued for the row
+// only where it is shown: the terminal narrates without it too, for the
+// cursor.
+void TellSentences(const std::vector<std::string>& sentences, std::size_t looks) {
+  if (Term.screenReader) QueueSentences(Term.told, sentences, looks);
+}
+
+}  // namespace
+
+const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions, netplay::PlayMatch};
+
+// The terminal makes no sound.
+const ConsolePrimitives Primitives = {ShowChanges, TellSentences, nullptr, &Term.queue};
+
+// Keeps the terminal going until `until`: reads keys, acts on signals and
+// resizes, draws. While the terminal is too small the game's time stands
+// still: this returns only once it is large enough again.
+void TakeEventsUntil(Clock::time_point until) {
   for (;;) {
-    ActOnSignals();
-    ShowScreen();
     const Clock::time_point now = Clock::now();
     Clock::time_point wake = Term.tooSmall ? Clock::time_point::max() : until;
     const std::int64_t stall = DecoderDeadline(Term.decoder);
@@ -630,24 +663,9 @@ void RunTerminalUntil(Clock::time_point until) {
     EndStalledSequence();
     ActOnSignals();
     if (!Term.tooSmall && Clock::now() >= until) return;
+    ShowChanges();
   }
 }
-
-void TakeOptions(const Options& options) {
-  Term.mouseReporting = options.mouse;
-  Term.screenReader = options.screenReader;
-}
-
-// What the game has done since the last wait or poll, told; queued for the
-// row only where it is shown.
-void NarrateSinceLast() {
-  const std::vector<std::string> told = NarrateNow(Term.narration);
-  if (Term.screenReader) QueueSentences(Term.told, told, Term.narration.looked);
-}
-
-}  // namespace
-
-const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions, netplay::PlayMatch};
 
 void SetTextScreen() {
   std::setlocale(LC_ALL, "");
@@ -660,20 +678,10 @@ void SetTextScreen() {
   Term.queue = {};
   Term.decoder.lastBytesMs = NowMs();
   Term.decoder.escapeWaitMs = EscapeWaitOf(std::getenv("ESCDELAY"));
-  Term.narration = StartNarration();
+  StartTurns();
   Term.told = {};
   Term.shownSpot = {};
   StartScreen(Term.shown);
-}
-
-std::string PollKey() {
-  return PollNarrated(Term.narration, Term.queue, NarrateSinceLast,
-                      [] { RunTerminalUntil(Clock::now()); });
-}
-
-void WaitUnits(std::int16_t n) {
-  NarrateSinceLast();
-  RunTerminalUntil(Clock::now() + n * PauseUnit);
 }
 
 void EndProgram() {

@@ -17,8 +17,8 @@
   const level = document.getElementById('level');
   const levelKey = 'torvenhald.level';
   const levelNext = document.getElementById('level-next');
-  // The levels as the game numbers them.
-  const levels = { easy: -1, normal: 0, hard: 1 };
+  // The build writes the choice's options from the game's table of levels,
+  // in its order: an option's place is the level SetComputerLevel takes.
   const sound = document.getElementById('sound');
   const soundKey = 'torvenhald.sound';
   const served = location.protocol === 'http:' || location.protocol === 'https:';
@@ -95,17 +95,19 @@
   // before this script ran stays.
   const levelChosen = remembered(levelKey);
   if (!level.selectedOptions[0]?.defaultSelected) remember(levelKey, level.value);
-  else if (Object.hasOwn(levels, levelChosen)) level.value = levelChosen;
+  else if ([...level.options].some(option => option.value === levelChosen)) level.value = levelChosen;
 
   // The game's cues as the machine's speaker played them: square waves, each
   // rising from silence and falling back to it over a few milliseconds, at a
   // modest level. The browser lets a page sound only after the player's
   // first key or tap, so the audio starts there; until then, and wherever
   // the browser has no audio or refuses it, the cues go unheard and the game
-  // plays on. Each cue is marked for the page's tests ("torvenhald-sound").
-  const SoundLevel = 0.1;
-  const SoundRamp = 0.004;
+  // plays on. The level and the ramps come with each cue, as the game's
+  // speaker has them. Each cue is marked for the page's tests
+  // ("torvenhald-sound").
   let audio = null;
+  // The last cue's ramp, over which the Sound box fades what is left.
+  let soundRamp = 0;
   let soundEnd = 0;
   // Every tone goes through this, so that the box can silence what is
   // still to play: faded out, never cut off.
@@ -130,7 +132,7 @@
   for (const type of ['keydown', 'mousedown', 'pointerup', 'touchend'])
     window.addEventListener(type, wakeAudio, { capture: true });
 
-  function play(tones) {
+  function play(tones, level, ramp) {
     if (!sound.checked || !audio || audio.state !== 'running') return;
     // A cue lasts as long as what it goes with: what is left of the one
     // before is a few milliseconds at most, and the new one follows it.
@@ -139,20 +141,21 @@
       output = new GainNode(audio);
       output.connect(audio.destination);
     }
+    soundRamp = ramp;
     const scheduled = [];
     for (const { hertz, ms } of tones) {
       const end = at + ms / 1000;
       if (hertz > 0) {
         const gain = new GainNode(audio, { gain: 0 });
         gain.gain.setValueAtTime(0, at);
-        gain.gain.linearRampToValueAtTime(SoundLevel, at + SoundRamp);
-        gain.gain.setValueAtTime(SoundLevel, end - SoundRamp);
+        gain.gain.linearRampToValueAtTime(level, at + ramp);
+        gain.gain.setValueAtTime(level, end - ramp);
         gain.gain.linearRampToValueAtTime(0, end);
         const tone = new OscillatorNode(audio, { type: 'square', frequency: hertz });
         tone.connect(gain).connect(output);
         tone.start(at);
         tone.stop(end);
-        scheduled.push({ hertz, start: at, end });
+        scheduled.push({ hertz, start: at, end, level, ramp });
       }
       at = end;
     }
@@ -206,10 +209,9 @@
 
   // The level waiting for the next game, said beside the choice and told to
   // a screen reader; none once a game has taken it.
-  const levelNames = Object.fromEntries(Object.entries(levels).map(([name, number]) => [number, name]));
-  function levelWaits(waits, number) {
+  function levelWaits(waits, place) {
     levelNext.hidden = !waits;
-    if (waits) tell(`The computer plays ${levelNames[number]} from the next game.`);
+    if (waits) tell(`The computer plays ${level.options[place].value} from the next game.`);
   }
 
   function start() {
@@ -246,7 +248,7 @@
       // The boxes may have changed while the module loaded, before their
       // handlers could reach the game.
       game._SetCalmMode(calm.checked ? 1 : 0);
-      game._SetComputerLevel(levels[level.value]);
+      game._SetComputerLevel(level.selectedIndex);
     }, showFailure);
   }
 
@@ -262,7 +264,7 @@
   let levelKeyHeld = false;
   level.addEventListener('change', () => {
     remember(levelKey, level.value);
-    if (game) game._SetComputerLevel(levels[level.value]);
+    if (game) game._SetComputerLevel(level.selectedIndex);
     if (!levelKeyHeld) level.blur();
   });
   level.addEventListener('keydown', event => {
@@ -274,7 +276,7 @@
   sound.addEventListener('change', () => {
     remember(soundKey, sound.checked ? '1' : '0');
     if (!sound.checked && output) {
-      output.gain.setTargetAtTime(0, audio.currentTime, SoundRamp / 3);
+      output.gain.setTargetAtTime(0, audio.currentTime, soundRamp / 3);
       output = null;
       soundEnd = 0;
     }

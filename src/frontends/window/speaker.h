@@ -9,17 +9,14 @@
 #include <span>
 #include <vector>
 
-#include "screen/sound.h"
+#include "listeners/sound.h"
 
-// A tenth of full scale: beside other programs' sound, a square wave that
-// is heard but does not startle.
-constexpr std::int16_t SpeakerLevel = 3277;
-// Each tone rises from silence and falls back to it over this long, so
-// that it starts and stops without a click.
-constexpr int SpeakerRampMicroseconds = 4000;
+// SpeakerVolume in 16-bit samples, rounded.
+constexpr auto SpeakerLevel = static_cast<std::int16_t>(32767 * SpeakerVolume + 0.5);
 
 // The tones at `rate` samples a second, `unitMicroseconds` to a unit of the
-// game's pause: square waves of SpeakerLevel, each with its ramps, and
+// game's pause: square waves of SpeakerLevel, each with its ramps
+// (SpeakerRampMicroseconds), and
 // silence for a tone of 0 hertz. As many samples as the units take.
 std::vector<std::int16_t> SpeakerSamples(std::span<const Tone> tones, int rate,
                                          int unitMicroseconds);

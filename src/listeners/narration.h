@@ -26,11 +26,9 @@
 #include <vector>
 
 #include "fleet/grids.h"
+#include "listeners/screen_reading.h"
+#include "listeners/stage.h"
 #include "screen/console.h"
-#include "screen/screen_reading.h"
-
-// What the game is doing, as its records say.
-enum class Stage : std::uint8_t { Unknown, Placement, Battle, Over };
 
 // The keys that look again.
 constexpr std::int16_t KeyLookRow = 'r';
@@ -46,7 +44,7 @@ using SeenGrid = Grid<std::uint8_t>;
 
 // What the narration keeps from one moment to the next.
 struct Narration {
-  Stage stage;
+  Stage stage;                   // as the records said at the last moment
   SeenGrid player;               // the grids as last seen
   SeenGrid computer;
   int playerShips;               // ship cells of the player's records, for a ship set

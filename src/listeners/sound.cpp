@@ -1,12 +1,13 @@
-#include "screen/sound.h"
+#include "listeners/sound.h"
 
 #include <algorithm>
 #include <string_view>
 
+#include "listeners/screen_reading.h"
+#include "listeners/stage.h"
 #include "screen/drawing.h"
 #include "screen/pointer_actions.h"
 #include "screen/screen_map.h"
-#include "screen/screen_reading.h"
 
 namespace {
 
@@ -33,27 +34,6 @@ constexpr std::string_view CueNames[CueCount] = {
     "None",        "ShipFits",     "ShipBlocked",   "ShipSet", "RandomFleet",
     "PlayerMiss",  "PlayerHit",    "PlayerAgain",   "ComputerMiss",
     "ComputerHit", "Won",          "Lost",          "NewGame"};
-
-// What the screen shows the game to be doing, by its legend and banner.
-enum Stage : std::uint8_t { Unknown, Placement, Battle, Won, Lost };
-
-// Each legend's Space line, which tells the placement from the battle.
-constexpr int PlacementSpaceLine = 2;
-constexpr int BattleSpaceLine = 1;
-
-Stage StageOf(const ScreenModel& screen) {
-  const std::string_view banner = BannerShown(screen);
-  if (banner == WinBanner) return Won;
-  if (banner == LossBanner) return Lost;
-  if (ShowsInLegend(screen, LegendTextTop + PlacementSpaceLine,
-                    PlacementLegend[PlacementSpaceLine].text))
-    return Placement;
-  if (ShowsInLegend(screen, LegendTextTop + BattleSpaceLine, BattleLegend[BattleSpaceLine].text))
-    return Battle;
-  return Unknown;
-}
-
-bool Fighting(std::uint8_t stage) { return stage == Battle || stage == Won || stage == Lost; }
 
 // What a shot found, by the colour the game gave it at its first wait: the
 // screen's flash, or in calm mode the frame of the grid shot at (or the
@@ -128,7 +108,7 @@ std::int16_t ShotUnits(Cue shot) {
   return FlashUnits;
 }
 
-Listener StartListening() { return {Unknown, 0, -1, false, 0, false}; }
+Listener StartListening() { return {Stage::Unknown, 0, -1, false, 0, false}; }
 
 Cue Hear(Listener& listener, const Hearing& hearing) {
   // A shot's later steps: its cue is playing already.
@@ -136,20 +116,21 @@ Cue Hear(Listener& listener, const Hearing& hearing) {
     listener.shotLeft = static_cast<std::int16_t>(std::max(listener.shotLeft - hearing.units, 0));
     return Cue::None;
   }
-  const Stage stage = StageOf(hearing.screen);
-  if (stage == Unknown) return Cue::None;
-  const std::uint8_t before = listener.stage;
+  // What the screen shows: the cues go with what is drawn.
+  const Stage stage = SeeStage(hearing.screen, hearing.placing, hearing.gameState).shown;
+  if (stage == Stage::Unknown) return Cue::None;
+  const Stage before = listener.stage;
   listener.stage = stage;
   Cue cue = Cue::None;
-  if (stage == Placement) {
-    const bool entered = before != Placement;
+  if (stage == Stage::Placement) {
+    const bool entered = before != Stage::Placement;
     if (entered) {
       listener.shipCells = ShipCellCount(hearing.player);
       listener.fits = -1;
     }
     cue = HearPlacement(listener, hearing);
     if (entered && Fighting(before)) cue = Cue::NewGame;
-  } else if (before == Placement) {
+  } else if (before == Stage::Placement) {
     cue = listener.endTaken ? Cue::RandomFleet
                             : ShipCellCount(hearing.player) > listener.shipCells ? Cue::ShipSet
                                                                              : Cue::None;
@@ -159,15 +140,15 @@ Cue Hear(Listener& listener, const Hearing& hearing) {
     cue = ShotHeard(hearing, listener.playerTurn);
     listener.playerTurn = false;
     listener.shotLeft = static_cast<std::int16_t>(ShotUnits(cue) - hearing.units);
-  } else if ((stage == Won || stage == Lost) && stage != before) {
-    cue = stage == Won ? Cue::Won : Cue::Lost;
+  } else if (Over(stage) && stage != before) {
+    cue = stage == Stage::Won ? Cue::Won : Cue::Lost;
   }
   if (hearing.units == 0) listener.playerTurn = true;
   return cue;
 }
 
 Cue HearNow(Listener& listener, std::int16_t units) {
-  return Hear(listener, {Screen, PlayerGrid, CalmMode,
+  return Hear(listener, {Screen, PlayerGrid, !EscActs, GameState, CalmMode,
                          {CalmFrames[0].waiting, CalmFrames[1].waiting}, units});
 }
 

@@ -9,8 +9,8 @@
 
 #include "fleet/grids.h"
 #include "game/battle_loop.h"
+#include "listeners/narration.h"
 #include "screen/drawing.h"
-#include "screen/narration.h"
 #include "test_support.h"
 
 namespace {
@@ -67,7 +67,7 @@ ScreenModel ScreenOf(const Scene& scene) {
     for (int c = 1; c <= 10; ++c) {
       Write(screen, r + 4, c + 8, std::string(1, GlyphOfCode(scene.player.cells[r - 1][c - 1], true)));
       Write(screen, r + 4, c + 22,
-            std::string(1, GlyphOfCode(scene.computer.cells[r - 1][c - 1], scene.stage == Stage::Over)));
+            std::string(1, GlyphOfCode(scene.computer.cells[r - 1][c - 1], Over(scene.stage))));
     }
   if (scene.stage == Stage::Placement) {
     Write(screen, 20, 8, " [ENTER] - Rotate ship    ");
@@ -75,7 +75,7 @@ ScreenModel ScreenOf(const Scene& scene) {
   } else {
     Write(screen, 20, 8, " [SPACE] - Fire           ");
     Write(screen, 21, 8, "   [END] - Restart game   ");
-    if (scene.stage == Stage::Over) {
+    if (Over(scene.stage)) {
       Write(screen, 20, 8, scene.banner);
       Write(screen, 21, 8, std::string(26, ' '));
     }
@@ -90,7 +90,7 @@ ScreenModel ScreenOf(const Scene& scene) {
 // The moment of a scene: the screen, and the records that say what the game
 // is doing.
 Moment MomentOf(const ScreenModel& screen, const Scene& scene) {
-  const std::int16_t state = scene.stage != Stage::Over ? 0 : scene.banner == Win ? 1 : -1;
+  const std::int16_t state = scene.stage == Stage::Won ? 1 : scene.stage == Stage::Lost ? -1 : 0;
   return {screen, scene.player, scene.stage == Stage::Placement, state, scene.cursorCol,
           scene.cursorRow};
 }
@@ -142,7 +142,7 @@ Scene NoCursor(Scene scene) {
   return scene;
 }
 Scene Ended(Scene scene, const std::string& banner) {
-  scene.stage = Stage::Over;
+  scene.stage = banner == Win ? Stage::Won : Stage::Lost;
   scene.cursorShown = false;
   scene.banner = banner;
   return scene;

@@ -1,8 +1,9 @@
-#include "screen/narration.h"
+#include "listeners/narration.h"
 
 #include <algorithm>
 #include <string_view>
 
+#include "listeners/stage.h"
 #include "screen/drawing.h"
 #include "screen/pointer_actions.h"
 #include "screen/screen_map.h"
@@ -33,13 +34,6 @@ std::string Words(std::string_view text) {
   if (!words.empty() && words.back() == ' ') words.pop_back();
   return words;
 }
-
-Stage StageOf(const Moment& moment) {
-  if (moment.placing) return Stage::Placement;
-  return moment.gameState != 0 ? Stage::Over : Stage::Battle;
-}
-
-bool Fighting(Stage stage) { return stage == Stage::Battle || stage == Stage::Over; }
 
 std::uint8_t GlyphAt(const ScreenModel& screen, std::int16_t left, int x, int y) {
   return screen.cells[y + GridTop - 1][x + left - 1].glyph;
@@ -239,7 +233,7 @@ void TellFleet(const Narration& narration, Stage stage, std::vector<std::string>
       sentence += ": " + std::to_string(ship.hits) + " of " + std::to_string(ship.length) + " hit.";
     said.push_back(sentence);
   }
-  if (stage == Stage::Over) TellShipsAfloat(narration.computer, said);
+  if (Over(stage)) TellShipsAfloat(narration.computer, said);
 }
 
 std::string ShotsSentence(std::string_view who, const SeenGrid& shotAt) {
@@ -459,7 +453,8 @@ Narration StartNarration() {
 
 std::vector<std::string> Narrate(Narration& narration, const Moment& moment) {
   std::vector<std::string> said;
-  const Stage stage = StageOf(moment);
+  // What the records say: the end is told with the shot that made it.
+  const Stage stage = SeeStage(moment.screen, moment.placing, moment.gameState).recorded;
   const Stage before = narration.stage;
   if (stage != before) TellStage(narration, moment, stage, said);
   narration.stage = stage;
@@ -505,7 +500,7 @@ void NoteInput(Narration& narration, std::int16_t key, PointerEvent pointer) {
                 .key;
     } else {
       // The cursor as the game had it when it took the event.
-      key = MapPointerInBattle(pointer, narration.stage == Stage::Over ? 1 : 0, narration.cursorCol,
+      key = MapPointerInBattle(pointer, Over(narration.stage) ? 1 : 0, narration.cursorCol,
                                narration.cursorRow)
                 .key;
     }
@@ -525,7 +520,8 @@ ScreenSpot ActiveSpot(const Narration& narration) {
     case Stage::Battle:
       return {static_cast<std::int16_t>(narration.cursorRow + GridTop),
               static_cast<std::int16_t>(narration.cursorCol + ComputerGridLeft)};
-    case Stage::Over:
+    case Stage::Won:
+    case Stage::Lost:
       return {BannerWordsRow, BannerWordsCol};
     case Stage::Unknown:
       break;

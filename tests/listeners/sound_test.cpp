@@ -11,8 +11,8 @@
 #include "battle/shots.h"
 #include "fleet/grids.h"
 #include "game/battle_loop.h"
+#include "listeners/sound.h"
 #include "screen/drawing.h"
-#include "screen/sound.h"
 #include "test_support.h"
 
 namespace {
@@ -191,8 +191,8 @@ TEST(ShotHeardCalm, ByTheColourHeldBack) {
       shown.cells[19][7 + i] = {static_cast<std::uint8_t>(" [SPACE] - Fire           "[i]), White};
     shown.cells[GridTop - 1][ComputerGridLeft - 1].foreground = static_cast<std::uint8_t>(c.shown);
     Listener listener = StartListening();
-    Hear(listener, {shown, player, true, {0, 0}, 0});
-    EXPECT_EQ(Hear(listener, {shown, player, true, {0, c.held}, FlashUnits}), c.cue)
+    Hear(listener, {shown, player, false, 0, true, {0, 0}, 0});
+    EXPECT_EQ(Hear(listener, {shown, player, false, 0, true, {0, c.held}, FlashUnits}), c.cue)
         << "held " << c.held << ", shown " << c.shown;
   }
 }

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "listeners/screen_reading.h"
 #include "screen/drawing.h"
 #include "screen/screen_map.h"
-#include "screen/screen_reading.h"
 
 namespace {
 

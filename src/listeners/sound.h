@@ -13,6 +13,7 @@
 #include <span>
 
 #include "fleet/grids.h"
+#include "listeners/stage.h"
 #include "screen/console.h"
 
 enum class Cue : std::uint8_t {
@@ -40,6 +41,13 @@ struct Tone {
   bool operator==(const Tone&) const = default;
 };
 
+// The speaker's voice, wherever a console plays the cues: a tenth of full
+// scale, beside other programs' sound a square wave that is heard but does
+// not startle; each tone rising from silence and falling back to it over a
+// ramp, so that it starts and stops without a click.
+constexpr double SpeakerVolume = 0.1;
+constexpr int SpeakerRampMicroseconds = 4000;
+
 // The tones of a cue, in order; none for Cue::None.
 std::span<const Tone> CueTones(Cue cue);
 // The units that a cue's tones take together.
@@ -53,7 +61,7 @@ std::int16_t ShotUnits(Cue shot);
 
 // What the listener keeps from one moment to the next.
 struct Listener {
-  std::uint8_t stage;       // what the screen showed last (sound.cpp)
+  Stage stage;              // what the screen showed last
   int shipCells;            // ship cells of the player's grid last seen
   std::int8_t fits;         // the preview's room last seen: 1, 0, or -1 unseen
   bool playerTurn;          // a poll came since the last shot began
@@ -65,6 +73,8 @@ struct Listener {
 struct Hearing {
   const ScreenModel& screen;
   const Grid<std::int16_t>& player;
+  bool placing;               // the records: the fleet is being placed,
+  std::int16_t gameState;     // and GameState
   bool calm;                  // CalmMode
   std::int16_t heldFrames[2]; // calm mode's colours held back (CalmFrames)
   std::int16_t units;         // the wait that begins now; 0 at a poll

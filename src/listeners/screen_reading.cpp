@@ -1,4 +1,4 @@
-#include "screen/screen_reading.h"
+#include "listeners/screen_reading.h"
 
 #include <algorithm>
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fleet/grids.h"
+#include "listeners/sound.h"
 #include "narration_checker.h"
 #include "screen/drawing.h"
-#include "screen/sound.h"
 
 namespace {
 
