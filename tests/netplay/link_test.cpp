@@ -101,7 +101,7 @@ TEST(Link, HostsJoinsAndForwardsBothWaysInOrder) {
   EXPECT_EQ(host.Received(), 1u);
 }
 
-TEST(Link, PlaysThroughARelayInsideTheProgramWhichItsEndCloses) {
+TEST(Link, PlaysThroughARelayInsideTheProgramWhoseEndIsTold) {
   std::optional<relay::EmbeddedRelay> embedded;
   embedded.emplace(relay::ServerOptions{"127.0.0.1", 0, {}});
   ASSERT_FALSE(embedded->Failure()) << *embedded->Failure();
@@ -113,9 +113,10 @@ TEST(Link, PlaysThroughARelayInsideTheProgramWhichItsEndCloses) {
   g.Next(Kind::Seated);
   guest.Send("shot 4 4");
   EXPECT_EQ(h.Next(Kind::Peer).text, "shot 4 4");
+  // A relay that stops says so: there is no room to come back to.
   embedded.reset();
-  h.Next(Kind::Dropped);
-  EXPECT_EQ(h.Next(Kind::Ended).text, "The connection to the relay is lost.");
+  EXPECT_EQ(h.Next(Kind::Ended).text, "The relay has stopped.");
+  for (const LinkEvent& event : h.seen) EXPECT_NE(event.kind, Kind::Dropped);
 
   relay::EmbeddedRelay taken(relay::ServerOptions{"127.0.0.1", 0, {}});
   EXPECT_FALSE(taken.Failure());
