@@ -1,11 +1,12 @@
 // A scripted player that joins a room over the link and plays a match with a
-// fixed fleet, firing at every cell in order, but lies in its answers:
+// fixed fleet, firing at every cell in order, but cheats:
 //   torvenhald-cheating-peer PORT CODE lie-hit   a hit answered as a miss
 //   torvenhald-cheating-peer PORT CODE lie-miss  a miss answered as a hit
+//   torvenhald-cheating-peer PORT CODE garbage   words of no message, first
+//   torvenhald-cheating-peer PORT CODE replay    its hello sent again
 // It prints the match's end and exits once the match is over, the link ends
 // or a minute has passed.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <variant>
 
@@ -44,11 +45,13 @@ std::string Lie(const std::string& payload, char from) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::strcmp(argv[3], "lie-hit") != 0 && std::strcmp(argv[3], "lie-miss") != 0)) {
-    std::fputs("usage: torvenhald-cheating-peer PORT CODE lie-hit|lie-miss\n", stderr);
+  const std::string mode = argc == 4 ? argv[3] : "";
+  if (mode != "lie-hit" && mode != "lie-miss" && mode != "garbage" && mode != "replay") {
+    std::fputs("usage: torvenhald-cheating-peer PORT CODE lie-hit|lie-miss|garbage|replay\n", stderr);
     return 2;
   }
-  const char lieAbout = std::strcmp(argv[3], "lie-hit") == 0 ? '1' : '0';
+  // No answer's bit is either of these: only the lies turn one.
+  const char lieAbout = mode == "lie-hit" ? '1' : mode == "lie-miss" ? '0' : 'x';
   const auto code = match::ParseRoomCode(argv[2]);
   const auto secrets = match::DrawMatchSecrets();
   if (!code || !secrets) return 2;
@@ -59,8 +62,10 @@ int main(int argc, char** argv) {
   while (std::chrono::steady_clock::now() < deadline) {
     link.WaitFor(std::chrono::milliseconds(50));
     for (const netplay::LinkEvent& event : link.Take()) {
-      if (event.kind == netplay::LinkEvent::Kind::Seated)
+      if (event.kind == netplay::LinkEvent::Kind::Seated) {
+        if (mode == "garbage") link.Send("fleet of lies");
         match.emplace(event.seat, event.code, Fleet(), *secrets);
+      }
       else if (event.kind == netplay::LinkEvent::Kind::Peer && match)
         match->Receive(event.text);
       else if (event.kind == netplay::LinkEvent::Kind::Ended) {
@@ -72,7 +77,10 @@ int main(int argc, char** argv) {
     if (match->phase() == match::Phase::Battle && match->shooter() == match->side() &&
         !match->awaiting() && next < match::CellCount)
       match->Shoot(match::CellAt(next++));
-    for (const std::string& payload : match->TakeSends()) link.Send(Lie(payload, lieAbout));
+    for (const std::string& payload : match->TakeSends()) {
+      link.Send(Lie(payload, lieAbout));
+      if (mode == "replay" && payload.starts_with("hello ")) link.Send(payload);
+    }
     for (const match::MatchEvent& event : match->TakeEvents())
       if (std::holds_alternative<match::MatchOver>(event)) {
         std::printf("match over\n");

@@ -12,6 +12,9 @@
 #             a scripted player that answers a hit as a miss (or a miss as a
 #             hit) is caught at the cell it lied about, on the screen and in
 #             the narration
+#   cheat-garbage, cheat-replay
+#             one that sends words of no message, or its hello twice, is
+#             caught before the battle, and the fault named
 #   drop      the guest's connection, through a proxy, is cut mid-match and
 #             refused for a while: each screen says so, the guest comes back
 #             by itself and the match is played to its end
@@ -301,6 +304,20 @@ case "$CASE" in
     on a wait_banner "YOU  WIN!"
     on a wait_status_row "Cheat at $cell: a false answer."
     on a wait_told "Cheat at $cell: a false answer."
+    leave a
+    ;;
+  cheat-garbage | cheat-replay)
+    host_room --screen-reader
+    port=${INVITE#torvenhald --join 127.0.0.1:}
+    "$PEER" "${port%%/*}" "$CODE" "${CASE#cheat-}" >"$WORK/peer.out" 2>&1 &
+    CHILDREN+=($!)
+    on a wait_placement
+    on a keys End
+    fault="a malformed message"
+    [ "$CASE" = cheat-replay ] && fault="a second hello"
+    on a wait_banner "YOU  WIN!"
+    on a wait_status_row "Cheat: $fault."
+    on a wait_told "Cheat: $fault."
     leave a
     ;;
   drop | forfeit)
