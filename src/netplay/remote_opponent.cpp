@@ -10,7 +10,8 @@ namespace netplay {
 
 namespace {
 
-// Each short enough that "Cheat at J 10: " and it fit the screen's width.
+// Each short enough that "Cheat at J 10: ", it and a full stop fit the
+// screen's width.
 std::string_view ShortFault(match::Fault fault) {
   using match::Fault;
   switch (fault) {
@@ -22,7 +23,7 @@ std::string_view ShortFault(match::Fault fault) {
     case Fault::OutOfTurn: return "a shot out of turn";
     case Fault::ShotAgain: return "a cell shot twice";
     case Fault::UnaskedAnswer: return "an unasked answer";
-    case Fault::WrongCell: return "an answer to another cell";
+    case Fault::WrongCell: return "a wrong cell answered";
     case Fault::FalseAnswer: return "a false answer";
     case Fault::FalseCoin: return "a false coin";
     case Fault::EarlyOpen: return "a fleet opened early";
