@@ -8,6 +8,7 @@ Grid<float> WorkGrid;
 std::int16_t ShipTally[5];
 std::int16_t LargestAfloat;
 std::int16_t GameState;
+bool ComputerFleetHidden;
 std::int16_t CursorCol;
 std::int16_t CursorRow;
 std::int16_t ComputerLevel;
@@ -20,6 +21,7 @@ void EraseGridRecords() {
   for (auto& count : ShipTally) count = 0;
   LargestAfloat = 0;
   GameState = 0;
+  ComputerFleetHidden = false;
   CursorCol = 0;
   CursorRow = 0;
   ComputerLevel = LevelNormal;

@@ -28,6 +28,10 @@ extern Grid<float> WorkGrid;
 extern std::int16_t ShipTally[5];     // ships counted by length 1 to 4; [0] unused
 extern std::int16_t LargestAfloat;    // longest player ship not known sunk, 0-4
 extern std::int16_t GameState;        // 0 playing, 1 player won, -1 player lost
+// True while the opponent's fleet is known only by its answers to the
+// player's shots (a player elsewhere): ComputerGrid's other cells are Empty,
+// and the game is won by FleetCells hits there, not by no Ship cell left.
+extern bool ComputerFleetHidden;
 extern std::int16_t CursorCol;        // the player's aim on ComputerGrid, 1-10
 extern std::int16_t CursorRow;
 

@@ -64,7 +64,8 @@ void DrawGridFrame(std::int16_t left, std::int16_t colour);
 // player's ships; the computer's ships only once GameState is nonzero: while
 // it is 0 a hidden ship's cell keeps what it shows) and both hit counters.
 // Then decides the game: with GameState 0, no Ship cell left on PlayerGrid
-// makes it -1, and none on ComputerGrid then makes it 1; a decided game
+// makes it -1, and none on ComputerGrid then makes it 1 (FleetCells hits
+// there while ComputerFleetHidden); a decided game
 // stays decided until NewGame. Works on eight cells at a time and skips the
 // computer's grid when nothing of it changed; Reference::DrawGrids
 // (tests/core/reference_rules.cpp) is the plain version the tests hold it to,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/hard_aim.h"
+#include "battle/opponent.h"
 #include "battle/target_board.h"
 #include "fleet/grids.h"
 #include "game/battle_loop.h"
@@ -26,6 +27,8 @@ struct Records {
   std::int16_t shipTally[5];
   std::int16_t largestAfloat, gameState, cursorCol, cursorRow;
   std::int16_t computerLevel, nextComputerLevel;
+  bool computerFleetHidden;
+  const Opponent* currentOpponent;
   TargetBoard target;
   HardAimRecord hardAim;
   CalmFrame calmFrames[2];
@@ -46,6 +49,8 @@ Records Take() {
   r.cursorRow = CursorRow;
   r.computerLevel = ComputerLevel;
   r.nextComputerLevel = NextComputerLevel;
+  r.computerFleetHidden = ComputerFleetHidden;
+  r.currentOpponent = CurrentOpponent;
   r.target = Target;
   r.hardAim = HardAim;
   std::memcpy(r.calmFrames, CalmFrames, sizeof CalmFrames);
@@ -81,6 +86,8 @@ std::vector<std::string> Differences(const Records& a, const Records& b) {
   check(a.cursorRow == b.cursorRow, "CursorRow");
   check(a.computerLevel == b.computerLevel, "ComputerLevel");
   check(a.nextComputerLevel == b.nextComputerLevel, "NextComputerLevel");
+  check(a.computerFleetHidden == b.computerFleetHidden, "ComputerFleetHidden");
+  check(a.currentOpponent == b.currentOpponent, "CurrentOpponent");
   check(a.target == b.target, "Target");
   check(a.hardAim == b.hardAim, "HardAim");
   check(SameBytes(a.calmFrames, b.calmFrames), "CalmFrames");
