@@ -60,7 +60,7 @@
 #include "battle/levels.h"
 #include "fleet/border_placement.h"
 #include "fleet/grids.h"
-#include "frontends/headless/head_to_head.h"
+#include "simulator/head_to_head.h"
 #include "frontends/headless/headless_console.h"
 #include "game/new_game.h"
 #include "screen/drawing.h"
