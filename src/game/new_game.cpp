@@ -5,6 +5,7 @@
 #include "battle/target_board.h"
 #include "fleet/grids.h"
 #include "fleet/manual_placement.h"
+#include "game/records.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 
@@ -45,7 +46,7 @@ void NewGame() {
   DrawLegend(BattleLegend);
 
   GameState = 0;
-  LargestAfloat = 4;
+  LargestAfloat = LongestShip;
   DrawGrids();
 }
 
@@ -58,11 +59,8 @@ bool BattleBegun() {
 }
 
 void EraseRecords() {
-  EraseGridRecords();
-  CurrentOpponent = &ComputerOpponent;
-  // Not yet made, as at the start: the computer's first shot makes it.
-  Target = {};
-  HardAim = {};
+#define TORVENHALD_RESTORE(record, start) Restore(record, start);
+  TORVENHALD_RECORDS(TORVENHALD_RESTORE)
+#undef TORVENHALD_RESTORE
   EraseDrawingRecords();
-  EraseScreenRecords();
 }

@@ -9,16 +9,15 @@
 // NextComputerLevel, erases WorkGrid and ShipTally again and lays its fleet
 // into WorkGrid as its level lays it, then ComputerGrid, without the halos);
 // drops the halos of the player's grid; draws the battle legend; sets
-// GameState 0 and LargestAfloat 4 and draws the grids.
+// GameState 0 and LargestAfloat LongestShip and draws the grids.
 void NewGame();
 
 // True once the game's first shot is fired, by either side: a grid holds a
 // mark.
 bool BattleBegun();
 
-// Every program-wide record back as when the program starts: the grids and
-// counters (fleet/grids.h), the computer's target board, the hard computer's
-// records (HardAim), calm mode and the drawing's own records, the screen
-// model, the pointer entry and EscActs. For the tests and tools that run the
-// game many times in one process; a console's own records are its to reset.
+// Every program-wide record back as when the program starts: those of the
+// one list (game/records.h), and the drawing's own (EraseDrawingRecords).
+// For the tests and tools that run the game many times in one process; a
+// console's own records are its to reset.
 void EraseRecords();

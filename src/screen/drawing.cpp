@@ -212,8 +212,6 @@ struct HiddenDrawing {
 static HiddenDrawing LastHidden;
 
 void EraseDrawingRecords() {
-  CalmMode = false;
-  for (CalmFrame& frame : CalmFrames) frame = {};
   CalmModeAsked = -1;
   CalmFramesBusy = false;
   LastHidden = {};

@@ -32,8 +32,9 @@ extern bool CalmMode;
 // and only calm mode's colours on the frames need to go as it ends.
 void AskCalmMode(bool calm);
 void TakeCalmModeAsked();
-// Calm mode, its frames and what is asked of it, and what the drawing keeps
-// from one call to the next, as when the program starts.
+// What is asked of calm mode, and what the drawing keeps from one call to
+// the next, as when the program starts: the drawing's own records, which
+// the one list (game/records.h) cannot name.
 void EraseDrawingRecords();
 
 // Calm mode's promise: no frame changes colour more than three times in any
