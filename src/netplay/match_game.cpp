@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "battle/opponent.h"
 #include "battle/shots.h"
 #include "fleet/grids.h"
 #include "frontends/common/front_end.h"
@@ -121,28 +122,6 @@ std::string StatusText(const RemoteOpponent& opponent, bool hosting) {
   return "";
 }
 
-// The other player's fleet as far as the shots have shown it: every cell
-// not yet shot holds a hidden ship, so that DrawGrids does not take the
-// fleet for sunk; the answers then say what each cell held.
-void HideOpponentFleet() {
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c) ComputerGrid(r, c) = Ship;
-}
-
-// Once the match is over: the cells never shot show nothing.
-void ClearUnshotCells() {
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c)
-      if (ComputerGrid(r, c) == Ship) ComputerGrid(r, c) = Empty;
-}
-
-bool FleetAfloat() {
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c)
-      if (PlayerGrid(r, c) == Ship) return true;
-  return false;
-}
-
 struct Game {
   RemoteOpponent& opponent;
   bool hosting;
@@ -152,6 +131,10 @@ struct Game {
   bool invited = false;
   bool over = false;
 };
+
+// The match being played, for the opponent's procedures, which the battle
+// calls without arguments.
+Game* Playing = nullptr;
 
 void ShowStatus(Game& game) {
   const std::string text = StatusText(game.opponent, game.hosting);
@@ -167,35 +150,15 @@ void ShowResult(Game& game) {
   const MatchResult& result = *game.opponent.Result();
   if (result.outcome != MatchResult::Outcome::NoWinner)
     GameState = result.outcome == MatchResult::Outcome::Won ? 1 : -1;
-  ClearUnshotCells();
   DrawGrids();
   DrawBanner(result.outcome == MatchResult::Outcome::Won    ? WinBanner
              : result.outcome == MatchResult::Outcome::Lost ? LossBanner
                                                             : EndedBanner);
 }
 
-// What came over the link, shown: the answer to the player's shot marked
-// by the game's own PlayerFire, the other player's shots by FireAtPlayer.
+// What came over the link, taken, and the rows brought up to date.
 void Carry(Game& game) {
   game.opponent.Pump();
-  while (!game.over) {
-    if (const auto answer = game.opponent.TakeAnswer()) {
-      PlayerFire(answer->first, answer->second);
-      DrawGrids();
-    } else if (const auto shot = game.opponent.TakeShot()) {
-      FireAtPlayer(shot->first, shot->second);
-      // The player's fleet sunk: lost, with the other's hidden cells blank,
-      // before DrawGrids could show them or take the other fleet for sunk.
-      if (!FleetAfloat()) {
-        GameState = -1;
-        ClearUnshotCells();
-      }
-      DrawGrids();
-    } else {
-      break;
-    }
-    game.opponent.Pump();
-  }
   ShowResult(game);
   // The invitation before the status that asks for the other player.
   if (game.hosting && !game.invited && game.opponent.Seated()) {
@@ -213,44 +176,114 @@ void Carry(Game& game) {
   EndProgram();
 }
 
-// Until `done`, or the player's Esc, which leaves.
-template <typename Done>
-void WaitUntil(Game& game, Done done) {
-  while (!done()) {
-    Carry(game);
-    if (KeyCodeOf(PollKey()) == KeyEsc) LeaveMatch(game);
-    Pause(BlinkUnits);
-  }
-}
-
-void MatchPass(Game& game) {
-  // While a shot waits for its answer the cursor stays on it, where its mark
-  // will show.
-  const bool steady = game.opponent.Waiting() == Awaited::Answer;
+// The next key, the arrows and the pointer's moves carried out on the
+// battle cursor.
+std::int16_t TakeKey(const Game& game) {
   std::int16_t key = KeyCodeOf(PollKey());
   if (Pointer.action != PointerAction::None) {
     const PointerOutcome outcome = MapPointerInBattle(Pointer, game.over ? 1 : 0, CursorCol, CursorRow);
-    if (outcome.x != 0 && !steady) {
+    if (outcome.x != 0) {
       CursorCol = outcome.x;
       CursorRow = outcome.y;
     }
     key = outcome.key;
   }
-  if (key == KeyUp && !steady)
+  if (key == KeyUp)
     CursorRow = static_cast<std::int16_t>(std::max(CursorRow - 1, 1));
-  else if (key == KeyLeft && !steady)
+  else if (key == KeyLeft)
     CursorCol = static_cast<std::int16_t>(std::max(CursorCol - 1, 1));
-  else if (key == KeyRight && !steady)
+  else if (key == KeyRight)
     CursorCol = static_cast<std::int16_t>(std::min(CursorCol + 1, 10));
-  else if (key == KeyDown && !steady)
+  else if (key == KeyDown)
     CursorRow = static_cast<std::int16_t>(std::min(CursorRow + 1, 10));
-  else if (key == KeySpace && !game.over && !steady) {
-    // A cell already shot shows so, as against the computer.
-    if (IsResolved(ComputerGrid(CursorRow, CursorCol)))
-      PlayerFire(CursorCol, CursorRow);
-    else
-      game.opponent.Shoot(CursorCol, CursorRow);
+  return key;
+}
+
+// Until `done` or the match's end, or the player's Esc, which leaves: the
+// one wait of a match, through the console's. The player may aim meanwhile.
+template <typename Done>
+void WaitUntil(Game& game, Done done) {
+  for (;;) {
+    Carry(game);
+    if (game.over || done()) return;
+    if (TakeKey(game) == KeyEsc) LeaveMatch(game);
+    Pause(BlinkUnits);
   }
+}
+
+// The other player as the battle's opponent. Its fleet is hidden:
+// ComputerGrid stays blank, and the match starts from the fleet the player
+// has placed.
+void StartMatch() { Playing->opponent.Start(); }
+
+void BeforeFirstShot() {}
+
+// The coin, once both fleets are committed.
+bool CoinSaysPlayer() {
+  Game& game = *Playing;
+  WaitUntil(game, [&] {
+    const Awaited waiting = game.opponent.Waiting();
+    return waiting != Awaited::Seat && waiting != Awaited::Joining && waiting != Awaited::Placing;
+  });
+  return game.over || game.opponent.Waiting() == Awaited::Nothing;
+}
+
+void AwaitAnswer(std::int16_t x, std::int16_t y) {
+  Game& game = *Playing;
+  if (!game.opponent.Shoot(x, y)) return;
+  WaitUntil(game, [&] { return game.opponent.TakeAnswer().has_value(); });
+}
+
+std::int16_t AwaitShot() {
+  Game& game = *Playing;
+  if (GameState != 0) return 0;
+  std::optional<std::pair<std::int16_t, std::int16_t>> shot;
+  WaitUntil(game, [&] {
+    shot = game.opponent.TakeShot();
+    return shot || game.opponent.Waiting() == Awaited::Nothing;
+  });
+  if (!shot || GameState != 0) return 0;
+  return FireAtPlayer(shot->first, shot->second);
+}
+
+const Opponent RemotePlayer = {
+    .fleetHidden = true,
+    .layFleet = StartMatch,
+    .beforeFirstShot = BeforeFirstShot,
+    .answer = AwaitAnswer,
+    .fire = AwaitShot,
+    .playerFiresFirst = CoinSaysPlayer,
+};
+
+// The other player fires for as long as it hits.
+void OpponentTurn() {
+  std::int16_t hit;
+  do {
+    hit = OpponentFires();
+    DrawGrids();
+  } while (hit == 1);
+}
+
+// The player's shot at the cursor, answered over the link, then the other
+// player's turn after a miss. A cell already shot shows so, as against the
+// computer, and asks nothing of the other side.
+void Fire(Game& game) {
+  const bool open = !IsResolved(ComputerGrid(CursorRow, CursorCol));
+  if (open && game.opponent.Waiting() != Awaited::Nothing) return;
+  if (open) OpponentAnswers(CursorCol, CursorRow);
+  // Ended while the shot waited for its answer: it is never marked.
+  if (game.over) return;
+  const std::int16_t result = PlayerFire(CursorCol, CursorRow);
+  DrawGrids();
+  if (GameState != 0 || result != 0) return;
+  OpponentTurn();
+}
+
+// One pass of the battle: as the game's own, but End starts no new game, Esc
+// resigns, and the link is taken at every pass.
+void MatchPass(Game& game) {
+  const std::int16_t key = TakeKey(game);
+  if (key == KeySpace && !game.over) Fire(game);
   Carry(game);
   if (game.over) {
     Pause(BlinkUnits);
@@ -285,6 +318,8 @@ void PlayMatch(const Options& options) {
   auto* opponent = new RemoteOpponent(*link);
   Game game{*opponent, options.match == MatchRole::Host, setup.embedded ? shown : setup.relay,
             "x"};
+  Playing = &game;
+  CurrentOpponent = &RemotePlayer;
 
   SetTextScreen();
   SetForeground(White);
@@ -297,12 +332,10 @@ void PlayMatch(const Options& options) {
   WaitUntil(game, [&] { return opponent->Seated() || game.over; });
   if (!game.over) {
     NewGame();
+    DrawLegend(MatchLegend);
     CursorCol = 5;
     CursorRow = 5;
-    HideOpponentFleet();
-    DrawLegend(MatchLegend);
-    DrawGrids();
-    opponent->Start();
+    if (!PlayerFiresFirst()) OpponentTurn();
   }
   for (;;) MatchPass(game);
 }

@@ -125,8 +125,6 @@ join_room() {
   on a wait_placement
   on a keys End
   on a wait_battle
-  to_origin a
-  to_origin b
   NEXT_a=0 NEXT_b=0
 }
 
@@ -136,7 +134,8 @@ step() {
   on "$1" keys "$2"
   on "$1" wait_until "$1's cursor at ($3, $4)" on "$1" shade_at "$3" "$4"
 }
-# The cursor from (5, 5), where a battle starts, to (1, 1).
+# The cursor from (5, 5), where a battle starts, to (1, 1): each player's
+# cursor blinks, and so shows the move, only in that player's turn.
 to_origin() {
   local i
   for i in 4 3 2 1; do step "$1" Left "$i" 5; done
@@ -150,31 +149,43 @@ my_turn() {
   [ -z "$status" ] || [ "$status" = "The coin says: you fire first." ]
 }
 shade_at() { [ "$(computer_cell "$1" "$2")" = "▒▒" ]; }
-# fire NAME: player NAME fires at its next cell, snaking row by row, once its
-# turn has come, and waits for the mark and for the pass after it; then
-# moves the cursor on. False once the match is over for it.
-fire() {
-  local name=$1 next x y
-  next=$((NEXT_$name))
-  y=$((next / 10 + 1))
-  x=$((next % 10 + 1))
+# After a shot's mark, the screen brought up to date: the cursor blinks
+# again after a hit, the status row says the other player aims after a miss.
+settled() { over || shade_at "$1" "$2" || row_is $STATUS "The other player is aiming."; }
+# snake N: the cell "X Y" of a player's N-th shot, row by row, each row the
+# other way.
+snake() {
+  local x=$(($1 % 10 + 1)) y=$(($1 / 10 + 1))
   ((y % 2 == 0)) && x=$((11 - x))
+  echo "$x $y"
+}
+# fire NAME: player NAME fires at its next cell, snaking row by row, once its
+# turn has come (the cursor moved there first, one step seen at a time), and
+# waits for the mark and for the screen to settle after it. False once the
+# match is over for it.
+fire() {
+  local name=$1 next x y px py
+  next=$((NEXT_$name))
+  read -r x y <<<"$(snake "$next")"
   on "$name" over && return 1
   on "$name" my_turn || return 0
+  if ((next == 0)); then
+    to_origin "$name"
+  else
+    read -r px py <<<"$(snake $((next - 1)))"
+    if ((py != y)); then
+      step "$name" Down "$x" "$y"
+    elif ((px < x)); then
+      step "$name" Right "$x" "$y"
+    else
+      step "$name" Left "$x" "$y"
+    fi
+  fi
   on "$name" keys Space
   on "$name" wait_until "$name's mark at ($x, $y)" on "$name" over_or_marked "$x" "$y"
   on "$name" over && return 1
-  # The blink after the mark comes once the status row has been brought up
-  # to date.
-  on "$name" wait_until "$name's cursor at ($x, $y)" on "$name" shade_at "$x" "$y"
+  on "$name" wait_until "$name's turn after ($x, $y)" on "$name" settled "$x" "$y"
   eval "NEXT_$name=$((next + 1))"
-  if ((next % 10 == 9)); then
-    ((y < 10)) && step "$name" Down "$x" $((y + 1))
-  elif ((y % 2 == 1)); then
-    step "$name" Right $((x + 1)) "$y"
-  else
-    step "$name" Left $((x - 1)) "$y"
-  fi
   return 0
 }
 
@@ -217,7 +228,7 @@ hunt() {
   on a pointer left $((y + 4)) $((x + 22))
   on a wait_until "a's mark at ($x, $y)" on a over_or_marked "$x" "$y"
   on a over && return 1
-  on a wait_until "a's cursor at ($x, $y)" on a shade_at "$x" "$y"
+  on a wait_until "a's turn after ($x, $y)" on a settled "$x" "$y"
   NEXT_a=$((NEXT_a + 1))
 }
 # A hunts B's fleet, B fires in order, until the match is over for both.
@@ -291,7 +302,6 @@ case "$CASE" in
     on a wait_placement
     on a keys End
     on a wait_battle
-    to_origin a
     NEXT_a=0
     # The scripted player's ship lies on A 1 to D 1, the cells fired first:
     # the lie about a hit comes at A 1, about a miss at E 1.
