@@ -6,6 +6,7 @@
 #include "fleet/grids.h"
 #include "fleet/manual_placement.h"
 #include "fleet/random_placement.h"
+#include "game/played_game.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 
@@ -86,4 +87,5 @@ void EraseRecords() {
   HardAim = {};
   EraseDrawingRecords();
   EraseScreenRecords();
+  ErasePlayedGameRecords();
 }

@@ -31,6 +31,7 @@
 
 #include "frontends/common/front_end.h"
 #include "frontends/common/narrated_poll.h"
+#include "frontends/common/records.h"
 #include "frontends/terminal/narration_row.h"
 #include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_console.h"
@@ -654,9 +655,15 @@ void NarrateSinceLast() {
   if (Term.screenReader) QueueSentences(Term.told, told, Term.narration.looked);
 }
 
+// Told once the terminal is given back: a line on stderr now would land on
+// the board.
+int KeepTerminalGames(const Options& options) {
+  return TakeRecordOptions(options, "torvenhald", "terminal", true);
+}
+
 }  // namespace
 
-const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions};
+const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions, KeepTerminalGames};
 
 void SetTextScreen() {
   std::setlocale(LC_ALL, "");

@@ -216,7 +216,7 @@ void ShowAndSound() {
 
 // ---- The page's start and the console operations ---------------------------------
 
-const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr};
+const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr, nullptr};
 
 EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
 

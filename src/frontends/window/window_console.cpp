@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frontends/common/front_end.h"
+#include "frontends/common/records.h"
 #include "frontends/pixels/icon.h"
 #include "frontends/pixels/input.h"
 #include "frontends/pixels/renderer.h"
@@ -281,9 +282,14 @@ void RunWindowUntil(Clock::time_point until) {
 
 void TakeWindowOptions(const Options& options) { StartSound(options.sound); }
 
+int KeepWindowGames(const Options& options) {
+  return TakeRecordOptions(options, "torvenhald-sdl", "window", false);
+}
+
 }  // namespace
 
-const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions};
+const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions,
+                                 KeepWindowGames};
 
 void SetTextScreen() {
   BlockQuitSignals();
