@@ -6,8 +6,8 @@
 void (*StartPlayedGame)() = nullptr;
 void (*KeepPlayedGame)(const PlayedGame& game) = nullptr;
 
-// Whether the game under way has been handed on: after a loss the player may
-// fire on and turn the banner to a win, but the game ended at the loss.
+// Whether the game under way has been handed on: every pass after its end
+// finds GameState decided, and End or Esc may follow.
 static bool GameHandedOn = false;
 
 void BeginPlayedGame() {
