@@ -15,10 +15,12 @@ std::string RecordsPath(const char* stateHome, const char* home) {
   if (stateHome != nullptr && stateHome[0] == '/')
     folder = stateHome;
   else if (home != nullptr && home[0] == '/')
-    folder = std::string(home) + "/.local/state";
+    folder = home;
   else
     return "";
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (folder == "/") folder.clear();
+  if (stateHome == nullptr || stateHome[0] != '/') folder += "/.local/state";
   return folder + "/torvenhald/records.sqlite";
 }
 
