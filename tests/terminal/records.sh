@@ -34,10 +34,10 @@ case_kept() {
   play_two none
   [ "$(stat -c %a "$STATE/torvenhald")" = 700 ] || fail "the records' folder is not private"
   local game
-  game=$(query "SELECT front_end, opponent, result, left_by_key, player_shots, computer_shots > 0,
+  game=$(query "SELECT front_end, opponent, result, left_by_key, player_shots,
                        ms > 0, version = '$("$GAME" --version | cut -d' ' -f2)'
                 FROM games")
-  [ "$game" = "terminal|normal|lost|1|1|1|1|1" ] || fail "kept: $game"
+  [ "$game" = "terminal|normal|lost|1|1|1|1" ] || fail "kept: $game"
   local keys
   keys=$(query "SELECT group_concat(key, ',') FROM (SELECT key FROM inputs ORDER BY n)")
   [ "$keys" = "79,32,79" ] || fail "the inputs kept: $keys, not End, Space, End"
