@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "battle/levels.h"
-#include "fleet/grids.h"
 #include "frontends/common/front_end.h"
 #include "game/played_game.h"
 #include "records/figures.h"
@@ -68,7 +67,7 @@ void StartGame() {
 void KeepGame(const PlayedGame& game) {
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - GameStart).count();
-  Keeper->Keep({UtcNow(), FrontEndName, LevelName(game.level), game.result > 0, game.left,
+  Keeper->Keep({UtcNow(), FrontEndName, LevelOf(game.level).name, game.result > 0, game.left,
                 game.playerShots, game.playerHits, game.computerShots, game.computerHits,
                 static_cast<std::int64_t>(ms), TORVENHALD_VERSION, RandomSeed(), DrawsAtStart,
                 game.inputs});
@@ -82,8 +81,7 @@ int PrintStats(bool json) {
     return 1;
   }
   std::vector<std::string> levels;
-  for (std::int16_t level = LevelEasy; level <= LevelHard; ++level)
-    levels.emplace_back(LevelName(level));
+  for (const Level& level : Levels) levels.emplace_back(level.name);
   const std::vector<OpponentFigures> figures = FiguresOf(*records, levels);
   const std::string text = json ? FiguresJson(figures) : FiguresTable(figures);
   if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
