@@ -2,10 +2,12 @@
 # The records' options of the built game, with no terminal: --stats and
 # --stats --json from a prepared database, and from none (which they do not
 # make); a damaged file refused and left as it is; --forget asking, declined
-# and taken, and --yes; --json and --yes alone refused.
-# Usage: records_test.sh GAME PREPARED_SQL
+# and taken, and --yes; --json and --yes alone refused. The window game,
+# when given, prints the same figures from the same records.
+# Usage: records_test.sh GAME PREPARED_SQL [WINDOW_GAME]
 set -u
 GAME=${1:?usage: $0 path/to/torvenhald prepared.sql} PREPARED=${2:?prepared.sql}
+WINDOW_GAME=${3:-}
 # Under the directory the test runs in, the build tree for ctest.
 WORK=$(mktemp -d "$PWD/records.XXXXXX") || exit 1
 trap 'rm -rf "$WORK"' EXIT
@@ -61,6 +63,10 @@ expected='{"opponents": [
 ]}'
 [ "$out" = "$expected" ] || fail "--stats --json printed:
 $out"
+if [ -n "$WINDOW_GAME" ]; then
+  "$WINDOW_GAME" --stats --json </dev/null >"$WORK/window" 2>&1
+  [ "$(cat "$WORK/window")" = "$expected" ] || fail "the window game's --stats --json: $(cat "$WORK/window")"
+fi
 if command -v python3 >/dev/null; then
   python3 -c 'import json, sys; json.load(sys.stdin)' <"$WORK/out" || fail "--stats --json is not JSON"
 fi
