@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { writeSite } from '../../tools/web_site.mjs';
 import { BattleLegend, Blue, PlacementLegend, ScreenReader, fail, loadFont, openPage, runCase, waitFor } from './lib.mjs';
 
-const ServiceWorkerTemplate = fileURLToPath(new URL('../../src/frontends/web/service_worker.js', import.meta.url));
+const ServiceWorker = fileURLToPath(new URL('../../src/frontends/web/service_worker.js', import.meta.url));
 
 const [name, site, pictures] = process.argv.slice(2);
 if (!name || !site || !pictures) {
@@ -50,7 +50,7 @@ function writeBuild(copy, build, modified) {
   writeFileSync(join(copy, 'torvenhald.js'), `${original('torvenhald.js')}\nwindow.torvenhaldGameBuild = '${build}';\n`);
   writeFileSync(join(copy, 'torvenhald.wasm'),
                 Buffer.concat([original('torvenhald.wasm'), customSection('torvenhald-build', build)]));
-  const cache = writeSite(copy, ServiceWorkerTemplate);
+  const cache = writeSite(copy, ServiceWorker);
   for (const file of readdirSync(copy)) utimesSync(join(copy, file), modified, modified);
   return cache;
 }
