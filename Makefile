@@ -150,8 +150,8 @@ odr: deps
 	cmake --preset odr
 	cmake --build --preset odr -j $(JOBS)
 
-# The game under libFuzzer (clang) for a short fixed time, after every input
-# kept in fuzz/seeds and fuzz/regressions.
+# The game, the match and the relay under libFuzzer (clang), each for a short
+# fixed time after every input kept for it in fuzz/.
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
@@ -216,6 +216,8 @@ package: deps-package
 # holding 10,000 matches (bench/relay, under a minute), and the page
 # under Lighthouse (its performance score and first paint; the site and
 # Lighthouse as the browser tests build and install them).
+# The games played keep their records in the build tree.
+bench: export XDG_STATE_HOME := $(CURDIR)/build/default/bench/state
 bench: build
 	./build/default/bench/torvenhald-core-bench
 	./build/default/bench/torvenhald-narration-bench

@@ -5,6 +5,7 @@
 #include "battle/target_board.h"
 #include "fleet/grids.h"
 #include "fleet/manual_placement.h"
+#include "game/played_game.h"
 #include "game/records.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
@@ -63,4 +64,5 @@ void EraseRecords() {
   TORVENHALD_RECORDS(TORVENHALD_RESTORE)
 #undef TORVENHALD_RESTORE
   EraseDrawingRecords();
+  ErasePlayedGameRecords();
 }

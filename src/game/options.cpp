@@ -35,10 +35,12 @@ static std::string LevelHelp() {
 
 OptionsResult ParseOptions(int argc, const char* const* argv,
                            const std::string& program, bool offersNoMouse,
-                           bool offersScreenReader, bool offersMute, bool offersMatch) {
+                           bool offersScreenReader, bool offersMute, bool offersRecords,
+                           bool offersMatch) {
   const std::string usageLine =
       "usage: " + program + " [--calm] [--level LEVEL]" + (offersNoMouse ? " [--no-mouse]" : "") +
       (offersScreenReader ? " [--screen-reader]" : "") + (offersMute ? " [--mute]" : "") +
+      (offersRecords ? " [--no-record] [--stats [--json]] [--forget [--yes]]" : "") +
       (offersMatch ? " [--host | --join CODE] [--server URL] [--listen ADDR:PORT]" : "") +
       " [--help] [--version]";
   bool levelGiven = false;
@@ -63,6 +65,13 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
                : "") +
           (offersMute ? std::string("  --mute             play without sound (F2 switches it during the game)\n")
                       : "") +
+          (offersRecords
+               ? std::string("  --no-record        keep no record of the games played\n"
+                             "  --stats            print your figures at each level and exit;\n"
+                             "                     with --json, as JSON\n"
+                             "  --forget           remove the records of your games, once you say y;\n"
+                             "                     with --yes, without asking\n")
+               : "") +
           (offersMatch
                ? std::string("  --host             play another player: open a room and show its code\n"
                              "  --join CODE        take the other seat of the room CODE, or of\n"
@@ -115,6 +124,16 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
                                    (arg == "--server" ? " takes a URL; " : " takes ADDR:PORT; ") +
                                    usageLine);
       (arg == "--server" ? result.options.server : result.options.listen) = argv[++i];
+    } else if (arg == "--no-record" && offersRecords) {
+      result.options.record = false;
+    } else if (arg == "--stats" && offersRecords) {
+      result.options.stats = true;
+    } else if (arg == "--json" && offersRecords) {
+      result.options.json = true;
+    } else if (arg == "--forget" && offersRecords) {
+      result.options.forget = true;
+    } else if (arg == "--yes" && offersRecords) {
+      result.options.yes = true;
     } else {
       result.action = OptionsAction::Refuse;
       result.message = program + ": unknown argument '" + std::string(arg) + "'; " + usageLine + "\n";
@@ -131,6 +150,14 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
                                " needs --host or --join; " + usageLine);
   if (!o.listen.empty() && (o.match != MatchRole::Host || !o.server.empty()))
     return Refused(result, program + ": --listen is for --host without --server; " + usageLine);
+  const char* const clash = o.json && !o.stats ? "--json goes with --stats"
+                            : o.yes && !o.forget ? "--yes goes with --forget"
+                            : o.stats && o.forget ? "--stats and --forget go apart"
+                                                  : nullptr;
+  if (clash != nullptr) {
+    result.action = OptionsAction::Refuse;
+    result.message = program + ": " + clash + "; " + usageLine + "\n";
+  }
   return result;
 }
 

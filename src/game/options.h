@@ -23,6 +23,12 @@ struct Options {
   std::string join = {};    // --join: CODE or HOST:PORT/CODE, checked by the match
   std::string server = {};  // --server: the relay's URL, ws://HOST:PORT
   std::string listen = {};  // --listen: ADDR:PORT for the relay inside the game
+  // Where the front end keeps a record of each game: --no-record keeps none
+  // (record false); --stats prints the figures (with --json, as JSON) and
+  // --forget removes the records (with --yes, without asking), instead of
+  // playing.
+  bool record = true;
+  bool stats = false, json = false, forget = false, yes = false;
 };
 
 enum class OptionsAction { Play, Help, Version, Refuse };
@@ -35,12 +41,14 @@ struct OptionsResult {
 };
 
 // program: the name the front end is installed as; offersNoMouse,
-// offersScreenReader, offersMute and offersMatch: whether it takes
-// --no-mouse, --screen-reader, --mute and the options of a match (--host,
-// --join, --server, --listen).
+// offersScreenReader and offersMute: whether it takes --no-mouse,
+// --screen-reader and --mute; offersRecords: whether it keeps records of
+// games (--no-record, --stats, --json, --forget, --yes); offersMatch:
+// whether it plays another player (--host, --join, --server, --listen).
 OptionsResult ParseOptions(int argc, const char* const* argv,
                            const std::string& program, bool offersNoMouse,
-                           bool offersScreenReader, bool offersMute, bool offersMatch = false);
+                           bool offersScreenReader, bool offersMute,
+                           bool offersRecords = false, bool offersMatch = false);
 
 // Prints what the result asks for and returns the exit status, or -1 when
 // the game should start: Help and Version on standard output (0, or 1 with a

@@ -3,7 +3,7 @@
 // list to set each record back, and the reset's test expands it to take and
 // compare them all: a record added here is reset and checked, and a record
 // the game keeps from call to call belongs here, or hidden inside the room
-// that erases it (EraseDrawingRecords).
+// that erases it (EraseDrawingRecords, ErasePlayedGameRecords).
 #pragma once
 
 #include <cstddef>
@@ -13,8 +13,10 @@
 #include "battle/opponent.h"
 #include "battle/target_board.h"
 #include "fleet/grids.h"
+#include "game/played_game.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
+#include "screen/input_log.h"
 
 // X(record, its value at the start), for each record.
 #define TORVENHALD_RECORDS(X)             \
@@ -36,7 +38,11 @@
   X(CalmFrames, {})                       \
   X(Screen, {})                           \
   X(Pointer, {})                          \
-  X(EscActs, true)
+  X(EscActs, true)                        \
+  X(UnitsWaited, 0)                       \
+  X(InputLog, {})                         \
+  X(StartPlayedGame, nullptr)             \
+  X(KeepPlayedGame, nullptr)
 
 // `record` set to `start`, an array element by element.
 template <typename T>

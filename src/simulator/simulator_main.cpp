@@ -56,6 +56,7 @@
 #include <vector>
 
 #include "battle/levels.h"
+#include "fleet/border_placement.h"
 #include "fleet/fleet_layers.h"
 #include "fleet/grids.h"
 #include "simulator/head_to_head.h"
@@ -230,10 +231,12 @@ struct Options {
 };
 
 // The fleets that a computer at `level` fires at when its opponent in a
-// match is at `opponent`: those the opponent lays, unless asked otherwise.
+// match is at `opponent`: those the opponent lays as its table entry says,
+// unless asked otherwise.
 static Fleets FleetsFacing(const Options& options, std::int16_t opponent) {
   if (options.fleets != Fleets::Own) return options.fleets;
-  return options.versus && opponent == LevelHard ? Fleets::Hidden : Fleets::Game;
+  return options.versus && LevelOf(opponent).layShips == PlaceShipsNearBorder ? Fleets::Hidden
+                                                                             : Fleets::Game;
 }
 
 // What an option that takes a value takes, as its refusal says; empty for

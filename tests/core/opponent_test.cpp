@@ -82,7 +82,7 @@ std::vector<std::pair<int, int>> EveryCellRowByRow() {
 
 class ThroughTheOpponent : public ::testing::TestWithParam<OpponentCase> {};
 
-TEST_P(ThroughTheOpponent, PlaysAWholeGameByItsAnswersAndShots) {
+TEST_P(ThroughTheOpponent, PlaysAWholeGame) {
   ResetAll(11);
   S = {GridOf(EdgeFleet, std::int16_t{Empty}), GetParam().shots, 0, GetParam().playerFirst, {}};
   CurrentOpponent = &Scripted;

@@ -41,7 +41,7 @@ TEST_P(Arguments, AskForWhatTheyName) {
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   const OptionsResult result =
       ParseOptions(static_cast<int>(argv.size()), argv.data(), "torvenhald",
-                   c.offersNoMouse, c.offersScreenReader, c.offersMute, c.offersMatch);
+                   c.offersNoMouse, c.offersScreenReader, c.offersMute, false, c.offersMatch);
 
   EXPECT_EQ(result.action, c.action);
   if (c.action == OptionsAction::Play) {
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HelpText, NamesEveryOptionOnALineOfItsOwn) {
   const char* argv[] = {"torvenhald", "--help"};
-  const std::string text = ParseOptions(2, argv, "torvenhald", true, true, true, true).message;
+  const std::string text = ParseOptions(2, argv, "torvenhald", true, true, true, true, true).message;
   for (const char* option : {"--calm", "--level", "--no-mouse", "--screen-reader", "--mute",
                              "--host", "--join", "--server", "--listen", "--help", "--version"})
     EXPECT_NE(text.find("\n  " + std::string(option) + " "), std::string::npos)

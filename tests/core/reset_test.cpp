@@ -35,9 +35,7 @@ struct Records {
 
 Records Take() {
   Records r;
-#define TAKE(record, start)                                                    \
-  static_assert(std::is_trivially_copyable_v<std::remove_cvref_t<decltype(::record)>>); \
-  std::memcpy(&r.record##_.value, &::record, sizeof ::record);
+#define TAKE(record, start) Restore(r.record##_.value, ::record);
   TORVENHALD_RECORDS(TAKE)
 #undef TAKE
   return r;
@@ -78,7 +76,7 @@ TEST(RecordList, NamesEveryRecord) {
        {"PlayerGrid", "ComputerGrid", "WorkGrid", "ShipTally", "LargestAfloat", "GameState",
         "ComputerFleetHidden", "CursorCol", "CursorRow", "ComputerLevel", "NextComputerLevel",
         "CurrentOpponent", "Target", "HardAim", "CalmMode", "CalmFrames", "Screen", "Pointer",
-        "EscActs"})
+        "EscActs", "UnitsWaited", "InputLog", "StartPlayedGame", "KeepPlayedGame"})
     EXPECT_EQ(std::count(listed.begin(), listed.end(), record), 1) << record;
 }
 
