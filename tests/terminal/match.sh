@@ -23,6 +23,8 @@
 #   relay-killed
 #             the relay stopped mid-match is told to both, who leave by Esc,
 #             and nothing is left running
+#   unknown-code
+#             a code that names no room is told, and the game left by Esc
 # Usage: match.sh GAME CASE RELAY PROXY PEER
 source "$(dirname "$0")/lib.sh"
 
@@ -370,6 +372,13 @@ case "$CASE" in
     leave a b
     left=$(pgrep -f -- "--server ws://127.0.0.1:$RELAY_PORT")
     [ -z "$left" ] || fail "left running: $left"
+    ;;
+  unknown-code)
+    start_relay
+    start_player b --join 222222 --server "ws://127.0.0.1:$RELAY_PORT"
+    on b wait_status_row "The relay refused: unknown-code."
+    on b wait_banner "MATCH ENDED"
+    leave b
     ;;
   *)
     fail "unknown case $CASE"
