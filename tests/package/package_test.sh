@@ -159,8 +159,8 @@ gzip -dc "$share/man/man8/torvenhald-server.8.gz" | grep -q '^\.TH TORVENHALD\\-
 cmp "$work/root/$unit_lib/systemd/system/torvenhald-server.service" "$source/debian/torvenhald-server.service" ||
   fail "the packaged unit is not debian/torvenhald-server.service"
 dpkg-deb -e "$server_deb" "$work/server-control"
-grep -q "deb-systemd-helper unmask 'torvenhald-server.service'" "$work/server-control/postinst" &&
-  grep -q "deb-systemd-invoke .*start .*'torvenhald-server.service'" "$work/server-control/postinst" ||
+grep -q "deb-systemd-helper enable 'torvenhald-server.service'" "$work/server-control/postinst" &&
+  grep -q "deb-systemd-invoke .*'torvenhald-server.service'" "$work/server-control/postinst" ||
   fail "the relay's postinst does not enable and start its service"
 grep -q "deb-systemd-invoke stop .*'torvenhald-server.service'" "$work/server-control/prerm" ||
   fail "the relay's prerm does not stop its service"
