@@ -13,6 +13,7 @@
 #include "bench_board.h"
 #include "screen/console.h"
 #include "frontends/window/window_sound.h"
+#include "listeners/sound.h"
 #include "screen/drawing.h"
 
 namespace {
@@ -75,8 +76,8 @@ bool SpinUntil(benchmark::State& state, const char* what, Done done) {
 }
 
 // A miss of the player's: the poll before it, then its flash shown (a poll
-// shows it, as the wait does first), then the first step of its wait, which
-// starts its cue. Timed from the flash shown until the audio thread has
+// shows it, as the wait does first), then its cue started as the first step
+// of its wait starts it. Timed from the flash shown until the audio thread has
 // taken samples from the queue: the first of them is the cue's first sound.
 // With the device closed (turned off and on again, as F2 does, before each shot)
 // the cue opens it; open, the shot comes within the hold of the one before.
@@ -99,7 +100,7 @@ void ShotToFirstSound(benchmark::State& state) {
     SetBackground(LightBlue);
     PollKey();
     const auto flashShown = std::chrono::steady_clock::now();
-    SoundAt(FlashUnits);
+    StartCue(Cue::PlayerMiss);
     const std::uint32_t queued = SoundWaiting();
     if (queued == 0) {
       state.SkipWithError("the cue queued nothing: no audio device");

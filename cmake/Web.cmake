@@ -43,7 +43,7 @@ target_link_options(torvenhald-page PRIVATE
   -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,noExitRuntime,onAbort,onPicture,onEnded,onNarration,onSound,onLevelWaits,print,printErr)
 
 set(TORVENHALD_SITE_FILES)
-foreach(file index.html page.css page.js manifest.webmanifest)
+foreach(file page.css page.js manifest.webmanifest)
   add_custom_command(OUTPUT ${TORVENHALD_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/frontends/web/${file}
             ${TORVENHALD_SITE_DIR}/${file}
@@ -74,6 +74,21 @@ add_custom_command(OUTPUT ${TORVENHALD_ICONS}
   COMMAND ${TORVENHALD_NODE} $<TARGET_FILE:torvenhald-web-icon> ${TORVENHALD_SITE_DIR}
   DEPENDS torvenhald-web-icon
   VERBATIM)
+
+# index.html, its choice of the computer's level written from the game's
+# table of levels by a tool built as the icons' is. The tool links the core,
+# whose aims call the console: the headless one stands behind them.
+add_executable(torvenhald-level-choice tools/level_choice.cpp
+               src/frontends/headless/headless_console.cpp)
+target_link_libraries(torvenhald-level-choice PRIVATE torvenhald-core)
+target_link_options(torvenhald-level-choice PRIVATE
+  -Oz -fexceptions -sENVIRONMENT=node -sNODERAWFS -sSINGLE_FILE)
+add_custom_command(OUTPUT ${TORVENHALD_SITE_DIR}/index.html
+  COMMAND ${TORVENHALD_NODE} $<TARGET_FILE:torvenhald-level-choice>
+          ${CMAKE_SOURCE_DIR}/src/frontends/web/index.html ${TORVENHALD_SITE_DIR}/index.html
+  DEPENDS torvenhald-level-choice ${CMAKE_SOURCE_DIR}/src/frontends/web/index.html
+  VERBATIM)
+list(APPEND TORVENHALD_SITE_FILES ${TORVENHALD_SITE_DIR}/index.html)
 
 # What is made from the rest: the module inside a script, the build's name
 # and its files' hashes, which the service worker keeps whole, and the

@@ -359,14 +359,10 @@ static std::int16_t FireAtOneOf(CellBits cells) {
 
 std::int16_t HardFire() {
   const Sighting seen = SightingOf(PlayerGrid);
-  // A mark gone from the grid means another game: the fleets start again
-  // from the placement.
-  if (!HardAim.built || (HardAim.seen.hits & ~seen.hits) != 0 ||
-      (HardAim.seen.clear & ~seen.clear) != 0) {
+  if (!HardAim.built) {
     for (KeptFleet& fleet : HardAim.fleets) DrawFleet(fleet);
     HardAim.built = true;
   }
-  HardAim.seen = seen;
   const CellBits open = AllCells & ~seen.hits & ~seen.clear;
   static std::uint8_t steps[KeptFleets];
   if (!KeepAgreeingFleets(seen, steps)) {

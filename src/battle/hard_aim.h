@@ -48,8 +48,7 @@ struct KeptFleet {
 };
 
 struct HardAimRecord {
-  Sighting seen;  // PlayerGrid's hits and clear cells when the fleets last agreed
-  bool built;     // false until the first shot of a game
+  bool built;  // false until the first shot of a game
   KeptFleet fleets[KeptFleets];
   bool operator==(const HardAimRecord&) const = default;
 };

@@ -1,13 +1,16 @@
 #include "battle/levels.h"
 
-#include <cstring>
+#include <cstdlib>
+#include <iterator>
 
 #include "battle/cell_bits.h"
 #include "battle/easy_aim.h"
 #include "battle/hard_aim.h"
 #include "battle/shots.h"
 #include "battle/targeting.h"
+#include "fleet/border_placement.h"
 #include "fleet/grids.h"
+#include "fleet/random_placement.h"
 
 // Once every ship cell is hit, or no cell is open, nothing is left to find:
 // the open cells are ruled out and the shot goes to a resolved cell, finding
@@ -19,20 +22,60 @@ static std::int16_t FireAtNothing() {
   return FireAtPlayer(1, 1);
 }
 
-std::int16_t ComputerFireAtLevel() {
-  if (ComputerLevel == LevelNormal) return ComputerFire();
+static bool NothingLeftToFind() {
   const Sighting seen = SightingOf(PlayerGrid);
-  if (CountCells(seen.hits) >= FleetCells || (seen.hits | seen.clear) == AllCells)
-    return FireAtNothing();
-  return ComputerLevel == LevelEasy ? EasyFire() : HardFire();
+  return CountCells(seen.hits) >= FleetCells || (seen.hits | seen.clear) == AllCells;
 }
 
-std::int16_t LevelNamed(const char* name) {
-  for (std::int16_t level = LevelEasy; level <= LevelHard; ++level)
-    if (std::strcmp(name, LevelName(level)) == 0) return level;
-  return -2;
+static std::int16_t EasyShot() { return NothingLeftToFind() ? FireAtNothing() : EasyFire(); }
+static std::int16_t HardShot() { return NothingLeftToFind() ? FireAtNothing() : HardFire(); }
+
+static constexpr Level Table[] = {
+    {LevelEasy, "easy", "", EasyShot, PlaceShipsRandomly},
+    {LevelNormal, "normal", "the game's own", ComputerFire, PlaceShipsRandomly},
+    {LevelHard, "hard", "", HardShot, PlaceShipsNearBorder},
+};
+
+const std::span<const Level> Levels = Table;
+
+const Level* FindLevel(std::int16_t number) {
+  for (const Level& level : Levels)
+    if (level.number == number) return &level;
+  return nullptr;
 }
 
-const char* LevelName(std::int16_t level) {
-  return level == LevelEasy ? "easy" : level == LevelHard ? "hard" : "normal";
+const Level* LevelNamed(std::string_view name) {
+  for (const Level& level : Levels)
+    if (name == level.name) return &level;
+  return nullptr;
 }
+
+const Level& LevelOf(std::int16_t number) {
+  const Level* level = FindLevel(number);
+  if (level == nullptr) std::abort();
+  return *level;
+}
+
+std::string LevelNameList(bool asides) {
+  std::string list;
+  for (std::size_t i = 0; i < Levels.size(); ++i) {
+    if (i > 0) list += i + 1 == Levels.size() ? " or " : ", ";
+    list += Levels[i].name;
+    if (asides && *Levels[i].aside != 0) list += std::string(" (") + Levels[i].aside + ")";
+  }
+  return list;
+}
+
+// The shot of `level`, an entry of the table: each entry's aim called
+// directly, not through its pointer, for the page's waits (Asyncify) follow
+// only direct calls.
+template <std::size_t I = 0>
+static std::int16_t FireAt(const Level& level) {
+  constexpr auto fire = Table[I].fire;
+  if constexpr (I + 1 == std::size(Table))
+    return fire();
+  else
+    return &level == &Table[I] ? fire() : FireAt<I + 1>(level);
+}
+
+std::int16_t ComputerFireAtLevel() { return FireAt(LevelOf(ComputerLevel)); }

@@ -1,11 +1,10 @@
 #include "game/new_game.h"
 
 #include "battle/hard_aim.h"
+#include "battle/levels.h"
 #include "battle/target_board.h"
-#include "fleet/border_placement.h"
 #include "fleet/grids.h"
 #include "fleet/manual_placement.h"
-#include "fleet/random_placement.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 
@@ -14,12 +13,7 @@
 static void LayComputerFleet() {
   WorkGrid = {};
   for (auto& count : ShipTally) count = 0;
-  for (const FleetEntry& entry : Fleet) {
-    if (ComputerLevel == LevelHard)
-      PlaceShipsNearBorder(entry.length, entry.count);
-    else
-      PlaceShipsRandomly(entry.length, entry.count);
-  }
+  for (const FleetEntry& entry : Fleet) LevelOf(ComputerLevel).layShips(entry.length, entry.count);
   WorkToComputerGrid();
   for (int r = 1; r <= 10; ++r)
     for (int c = 1; c <= 10; ++c)
@@ -31,6 +25,9 @@ void NewGame() {
   PlayerGrid = {};
   for (auto& count : ShipTally) count = 0;
   ComputerGrid = {};
+  // The hard computer's fleets in mind were the last game's: its first shot
+  // draws them afresh.
+  HardAim = {};
   // Blanks every cell: wipes the old game's marks and revealed ships.
   DrawGrids();
 
@@ -74,7 +71,7 @@ bool BattleBegun() {
 
 void TakeChosenLevel() {
   if (NextComputerLevel == ComputerLevel) return;
-  const bool sameFleet = (NextComputerLevel == LevelHard) == (ComputerLevel == LevelHard);
+  const bool sameFleet = LevelOf(NextComputerLevel).layShips == LevelOf(ComputerLevel).layShips;
   ComputerLevel = NextComputerLevel;
   if (!sameFleet) LayComputerFleet();
 }

@@ -1,12 +1,12 @@
 // The set-up of every game: fresh records, the board, both fleets, the legend.
 #pragma once
 
-// One game's set-up, in this order: erases WorkGrid, PlayerGrid, ShipTally
-// and ComputerGrid; draws the grids, the row numbers, the column letters and
-// the frames; the player places the fleet (PlaceFleetByHand); takes
-// ComputerLevel from NextComputerLevel; erases WorkGrid and ShipTally again
-// and lays the computer's fleet into WorkGrid (at random, or at hard by
-// PlaceShipsNearBorder), then ComputerGrid; drops the halos of both grids;
+// One game's set-up, in this order: erases WorkGrid, PlayerGrid, ShipTally,
+// ComputerGrid and the hard computer's records (HardAim); draws the grids,
+// the row numbers, the column letters and the frames; the player places the
+// fleet (PlaceFleetByHand); takes ComputerLevel from NextComputerLevel;
+// erases WorkGrid and ShipTally again and lays the computer's fleet into
+// WorkGrid as its level lays it, then ComputerGrid; drops the halos of both grids;
 // draws the battle legend; sets GameState 0 and LargestAfloat 4 and draws the
 // grids.
 void NewGame();

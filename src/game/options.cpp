@@ -12,6 +12,21 @@
 #error "TORVENHALD_VERSION is set by the build"
 #endif
 
+// The help's text for --level, from the table of levels, wrapped as the
+// help's other lines are below the column where an option's text starts.
+static std::string LevelHelp() {
+  constexpr std::size_t Width = 55;
+  const std::string text = "the computer's strength: " + LevelNameList(true);
+  std::string lines;
+  std::size_t start = 0;
+  while (text.size() - start > Width) {
+    const std::size_t cut = text.rfind(' ', start + Width);
+    lines += text.substr(start, cut - start) + "\n" + std::string(21, ' ');
+    start = cut + 1;
+  }
+  return lines + text.substr(start) + "\n";
+}
+
 OptionsResult ParseOptions(int argc, const char* const* argv,
                            const std::string& program, bool offersNoMouse,
                            bool offersScreenReader, bool offersMute) {
@@ -28,8 +43,7 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
           usageLine +
           "\n\nA naval guessing game: lay out your fleet, then sink the computer's.\n\n"
           "  --calm             show shots without flashing the screen\n"
-          "  --level LEVEL      the computer's strength: easy, normal (the game's own)\n"
-          "                     or hard\n" +
+          "  --level LEVEL      " + LevelHelp() +
           (offersNoMouse ? std::string("  --no-mouse         leave the mouse to the terminal\n")
                          : "") +
           (offersScreenReader
@@ -53,13 +67,13 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
     if (arg == "--calm") {
       result.options.calm = true;
     } else if (arg == "--level") {
-      const std::int16_t level = i + 1 < argc ? LevelNamed(argv[i + 1]) : -2;
-      if (level == -2) {
+      const Level* level = i + 1 < argc ? LevelNamed(argv[i + 1]) : nullptr;
+      if (level == nullptr) {
         result.action = OptionsAction::Refuse;
-        result.message = program + ": --level takes easy, normal or hard; " + usageLine + "\n";
+        result.message = program + ": --level takes " + LevelNameList() + "; " + usageLine + "\n";
         return result;
       }
-      result.options.level = level;
+      result.options.level = level->number;
       ++i;
     } else if (arg == "--no-mouse" && offersNoMouse) {
       result.options.mouse = false;

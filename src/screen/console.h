@@ -13,9 +13,9 @@
 // time: the terminal (ncursesw), the window (SDL2), the page (Emscripten, on
 // a canvas) and the headless one of the tests, the simulator and the fuzzer.
 // The first three share frontends/common (the start from the command line,
-// the pause unit, SetBackground, the random generator) and find what to draw
-// by TakeChanges (screen_changes.h); the window and the page share the pixel
-// renderer.
+// the pause unit, PollKey and WaitUnits on each one's primitives,
+// SetBackground, the random generator) and find what to draw by TakeChanges
+// (screen_changes.h); the window and the page share the pixel renderer.
 //
 // The game owns the loop and the console never calls it back: every loop of
 // the game that polls also waits, calling WaitUnits between two polls (the

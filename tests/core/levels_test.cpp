@@ -1,8 +1,14 @@
-// The computer's levels: easy and hard beside the game's own aim, their
-// pure pieces as tables, whole games shot by shot, and the hard computer's
-// own fleet.
+// The computer's levels: their table, easy and hard beside the game's own
+// aim, their pure pieces as tables, whole games shot by shot, each level's
+// shots drawn from the answers to them alone, a new hard game's draws, and
+// the hard computer's own fleet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,6 +18,7 @@
 #include "battle/easy_aim.h"
 #include "battle/hard_aim.h"
 #include "battle/levels.h"
+#include "battle/target_board.h"
 #include "battle/targeting.h"
 #include "fleet/border_placement.h"
 #include "fleet/grids.h"
@@ -228,6 +235,8 @@ struct Shot {
   bool operator==(const Shot&) const = default;
 };
 
+void PrintTo(const Shot& shot, std::ostream* os) { *os << "(" << shot.row << "," << shot.col << ")"; }
+
 // The cell that the last shot changed to Miss or Hit, by comparing grids;
 // (0, 0) when none did.
 Shot ShotBetween(const Grid<std::int16_t>& before, const Grid<std::int16_t>& after) {
@@ -340,70 +349,429 @@ TEST(Levels, NormalIsTheGamesOwnAimDrawForDraw) {
   }
 }
 
-// The hard computer's next shot from the state `kept` with the player's
-// unshot cells as in `fleet`: the shots so far left as they are.
-Shot NextHardShot(const Grid<std::int16_t>& shotSoFar, const Grid<std::int16_t>& fleet,
-                  const HardAimRecord& kept, const std::mt19937_64& generator) {
-  Grid<std::int16_t> grid = shotSoFar;
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c)
-      if (!IsResolved(grid(r, c))) grid(r, c) = fleet(r, c) == Ship ? Ship : Empty;
-  PlayerGrid = grid;
-  HardAim = kept;
-  Headless.generator = generator;
-  const Grid<std::int16_t> before = PlayerGrid;
-  ComputerFireAtLevel();
-  return ShotBetween(before, PlayerGrid);
+// The proof that each level reads only the answers to its shots: a game
+// against fleet A, then games from the same seed against fleets B that give
+// the same answers to A's first k shots, and the same shots from each up to
+// the first shot whose answer differs. B is either any legal fleet that
+// agrees with those answers, drawn at random, or A with a ship that none of
+// them touched moved onto cells that none of them touched.
+
+// A fleet as its ship cells, (row, col) from 1 at [row - 1][col - 1].
+using ShipCells = std::array<std::array<bool, 10>, 10>;
+
+struct ShotAnswer {
+  Shot shot;
+  bool hit;
+  bool operator==(const ShotAnswer&) const = default;
+};
+
+void PrintTo(const ShotAnswer& answer, std::ostream* os) {
+  PrintTo(answer.shot, os);
+  *os << (answer.hit ? " hit" : " missed");
 }
 
-TEST(Levels, HardNeverReadsTheCellsItHasNotShot) {
-  int compared = 0;
-  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
-    ResetAll(seed);
-    Headless.logEvents = false;
-    NextComputerLevel = LevelHard;
-    Headless.keys.assign(1, KeyStrEnd);
-    NewGame();
-    const Grid<std::int16_t> fleet = PlayerGrid;
-    for (int shot = 0; GameState == 0 && shot <= 100; ++shot) {
-      if (shot % 9 == 4) {
-        // Another fleet that agrees with every shot so far: one the computer
-        // keeps in mind, checked here against the grid.
-        const Sighting seen = SightingOf(PlayerGrid);
-        for (const KeptFleet& other : HardAim.fleets) {
-          Grid<std::int16_t> otherGrid{};
-          for (int r = 1; r <= 10; ++r)
-            for (int c = 1; c <= 10; ++c)
-              if ((other.cells & CellBit(r, c)) != 0) otherGrid(r, c) = Ship;
-          if (!FleetFault(otherGrid).empty() || !FleetAgrees(other, seen)) continue;
-          bool differs = false;
-          for (int r = 1; r <= 10; ++r)
-            for (int c = 1; c <= 10; ++c) {
-              const bool shotThere = IsResolved(PlayerGrid(r, c));
-              EXPECT_TRUE(!shotThere || (PlayerGrid(r, c) == Hit) == (otherGrid(r, c) == Ship));
-              differs = differs || (!shotThere && (otherGrid(r, c) == Ship) != (fleet(r, c) == Ship));
-            }
-          if (!differs) continue;
-          const Grid<std::int16_t> shotSoFar = PlayerGrid;
-          const HardAimRecord kept = HardAim;
-          const std::mt19937_64 generator = Headless.generator;
-          const Shot mine = NextHardShot(shotSoFar, fleet, kept, generator);
-          const Shot theirs = NextHardShot(shotSoFar, otherGrid, kept, generator);
-          EXPECT_EQ(mine, theirs) << "seed " << seed << ", shot " << shot;
-          // Back to the game as it stood.
-          PlayerGrid = shotSoFar;
-          HardAim = kept;
-          Headless.generator = generator;
-          ++compared;
-          break;
-        }
+ShipCells FleetOf(const Grid<std::int16_t>& grid) {
+  ShipCells fleet{};
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c) fleet[r - 1][c - 1] = grid(r, c) == Ship;
+  return fleet;
+}
+
+// A new game from `seed` at `level`: the player's fleet as End lays it, or
+// `fleet` in its place, every draw of the set-up the same either way.
+void StartAt(std::int16_t level, std::uint64_t seed, const ShipCells* fleet) {
+  ResetAll(seed);
+  Headless.logEvents = false;
+  NextComputerLevel = level;
+  Headless.keys.assign(1, KeyStrEnd);
+  NewGame();
+  if (fleet == nullptr) return;
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c) PlayerGrid(r, c) = (*fleet)[r - 1][c - 1] ? Ship : Empty;
+  DrawGrids();
+}
+
+ShotAnswer FireOnce() {
+  const Grid<std::int16_t> before = PlayerGrid;
+  const bool hit = ComputerFireAtLevel() == 1;
+  const ShotAnswer answer{ShotBetween(before, PlayerGrid), hit};
+  DrawGrids();
+  return answer;
+}
+
+std::vector<ShotAnswer> WholeGameAt(std::int16_t level, std::uint64_t seed) {
+  StartAt(level, seed, nullptr);
+  std::vector<ShotAnswer> shots;
+  while (GameState == 0 && shots.size() <= 100) shots.push_back(FireOnce());
+  EXPECT_EQ(GameState, -1) << "seed " << seed;
+  return shots;
+}
+
+constexpr int FleetLengths[] = {4, 3, 3, 2, 2, 2, 1, 1, 1, 1};
+
+struct Place {
+  int row, col, length;
+  bool across;
+  std::vector<std::pair<int, int>> Cells() const {
+    std::vector<std::pair<int, int>> cells;
+    for (int i = 0; i < length; ++i) cells.emplace_back(row + (across ? 0 : i), col + (across ? i : 0));
+    return cells;
+  }
+};
+
+// Every place of a ship of `length` on the grid, a ship of one cell once.
+std::vector<Place> AllPlaces(int length) {
+  std::vector<Place> places;
+  for (const bool across : {true, false}) {
+    if (length == 1 && !across) break;
+    for (int r = 1; r <= (across ? 10 : 11 - length); ++r)
+      for (int c = 1; c <= (across ? 11 - length : 10); ++c) places.push_back({r, c, length, across});
+  }
+  return places;
+}
+
+// Whether a ship at `place` lies on cells `allowed` lets it take, without
+// touching a ship of `fleet`, by a side or a corner.
+template <typename Allowed>
+bool Fits(const ShipCells& fleet, const Place& place, Allowed allowed) {
+  for (const auto& [r, c] : place.Cells()) {
+    if (!allowed(r, c)) return false;
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc)
+        if (OnGrid(r + dr, c + dc) && fleet[r + dr - 1][c + dc - 1]) return false;
+  }
+  return true;
+}
+
+void LayShip(ShipCells& fleet, const Place& place, bool ship) {
+  for (const auto& [r, c] : place.Cells()) fleet[r - 1][c - 1] = ship;
+}
+
+// The search for a legal fleet with a ship on every cell of `hits` and
+// none on `misses`: the first hit not yet covered is covered by a ship of
+// each length left, else the longest ship left goes anywhere it fits, each
+// choice in a random order; `budget` bounds the places tried.
+struct AgreeingSearch {
+  const std::set<std::pair<int, int>>& hits;
+  const std::set<std::pair<int, int>>& misses;
+  std::mt19937& random;
+  ShipCells fleet{};
+  int budget = 20000;
+
+  bool Lay(std::vector<int> lengths) {
+    std::pair<int, int> uncovered{0, 0};
+    for (const auto& hit : hits)
+      if (!fleet[hit.first - 1][hit.second - 1]) {
+        uncovered = hit;
+        break;
       }
-      ComputerFireAtLevel();
-      DrawGrids();
+    if (lengths.empty()) return uncovered.first == 0;
+    std::vector<std::pair<Place, std::size_t>> choices;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+      if (i > 0 && lengths[i] == lengths[i - 1]) continue;
+      if (uncovered.first == 0 && i > 0) break;
+      for (const Place& place : AllPlaces(lengths[i])) {
+        const auto cells = place.Cells();
+        if (uncovered.first != 0 && std::find(cells.begin(), cells.end(), uncovered) == cells.end())
+          continue;
+        choices.emplace_back(place, i);
+      }
+    }
+    std::shuffle(choices.begin(), choices.end(), random);
+    for (const auto& [place, i] : choices) {
+      if (--budget < 0) return false;
+      if (!Fits(fleet, place, [&](int r, int c) { return misses.count({r, c}) == 0; })) continue;
+      // A hit beside the ship but not on it would be another ship's, touching.
+      if (TouchesAHitBeside(place)) continue;
+      LayShip(fleet, place, true);
+      std::vector<int> rest = lengths;
+      rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+      if (Lay(rest)) return true;
+      LayShip(fleet, place, false);
+    }
+    return false;
+  }
+
+  bool TouchesAHitBeside(const Place& place) const {
+    const auto cells = place.Cells();
+    for (const auto& [hr, hc] : hits)
+      if (std::find(cells.begin(), cells.end(), std::pair{hr, hc}) == cells.end())
+        for (const auto& [r, c] : cells)
+          if (std::abs(r - hr) <= 1 && std::abs(c - hc) <= 1) return true;
+    return false;
+  }
+};
+
+// A legal fleet drawn at random that answers the first `k` shots as they
+// were answered; with `flip`, when it can, shot k + 1 the other way, so that
+// shot is the first whose answer differs.
+ShipCells AgreeingFleet(const std::vector<ShotAnswer>& shots, std::size_t k, bool flip,
+                        std::mt19937& random) {
+  std::set<std::pair<int, int>> hits, misses;
+  for (std::size_t i = 0; i < k; ++i)
+    (shots[i].hit ? hits : misses).insert({shots[i].shot.row, shots[i].shot.col});
+  if (flip) {
+    auto flippedHits = hits, flippedMisses = misses;
+    (shots[k].hit ? flippedMisses : flippedHits).insert({shots[k].shot.row, shots[k].shot.col});
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      AgreeingSearch search{flippedHits, flippedMisses, random, {}, 5000};
+      if (search.Lay({std::begin(FleetLengths), std::end(FleetLengths)})) return search.fleet;
+    }
+    // Else shot k + 1 answered as it was is the only answer the shots
+    // before allow.
+  }
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    AgreeingSearch search{hits, misses, random};
+    if (search.Lay({std::begin(FleetLengths), std::end(FleetLengths)})) return search.fleet;
+  }
+  ADD_FAILURE() << "no fleet agrees with the first " << k << " shots";
+  return {};
+}
+
+// `fleet` with ship `ship` (its cells, (x, y)) moved to a random place, not
+// its own, on no cell of `shot` and touching no other ship; `fleet` itself
+// when there is none.
+ShipCells MovedShip(ShipCells fleet, const std::vector<std::pair<int, int>>& ship,
+                    const std::set<std::pair<int, int>>& shot, std::mt19937& random) {
+  const ShipCells before = fleet;
+  for (const auto& [x, y] : ship) fleet[y - 1][x - 1] = false;
+  std::vector<Place> places = AllPlaces(static_cast<int>(ship.size()));
+  std::shuffle(places.begin(), places.end(), random);
+  for (const Place& place : places) {
+    if (!Fits(fleet, place, [&](int r, int c) { return shot.count({r, c}) == 0; })) continue;
+    LayShip(fleet, place, true);
+    if (fleet != before) return fleet;
+    LayShip(fleet, place, false);
+  }
+  return before;
+}
+
+// Whether `fleet` is legal and answers the first `k` shots as they were
+// answered: the check of the fleets B made above.
+bool Agrees(const ShipCells& fleet, const std::vector<ShotAnswer>& shots, std::size_t k) {
+  Grid<std::int16_t> grid{};
+  for (int r = 1; r <= 10; ++r)
+    for (int c = 1; c <= 10; ++c) grid(r, c) = fleet[r - 1][c - 1] ? Ship : Empty;
+  if (!FleetFault(grid).empty()) return false;
+  for (std::size_t i = 0; i < k; ++i)
+    if (fleet[shots[i].shot.row - 1][shots[i].shot.col - 1] != shots[i].hit) return false;
+  return true;
+}
+
+struct HonestCase {
+  std::string name;
+  std::int16_t level;
+  int seeds;
+};
+
+void PrintTo(const HonestCase& c, std::ostream* os) { *os << c.name; }
+
+class Honest : public ::testing::TestWithParam<HonestCase> {};
+
+TEST_P(Honest, TheSameShotsUntilAnAnswerDiffers) {
+  const std::int16_t level = GetParam().level;
+  int pairs = 0;
+  for (int s = 0; s < GetParam().seeds; ++s) {
+    const std::uint64_t seed = 300 + static_cast<std::uint64_t>(s);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    const std::vector<ShotAnswer> shots = WholeGameAt(level, seed);
+    StartAt(level, seed, nullptr);
+    const ShipCells a = FleetOf(PlayerGrid);
+    const auto ships = ShipGroups([&](int x, int y) { return a[y - 1][x - 1]; });
+    struct Other {
+      std::string what;
+      std::size_t k;
+      ShipCells fleet;
+    };
+    std::vector<Other> others;
+    for (int n = 0; n < 2; ++n) {
+      const std::size_t k = random() % shots.size();
+      others.push_back({"any fleet agreeing with the first " + std::to_string(k) + " shots", k,
+                        AgreeingFleet(shots, k, true, random)});
+    }
+    // A ship moved before any shot touched it: k short of the first shot
+    // at it.
+    const auto& ship = ships[random() % ships.size()];
+    std::size_t firstAtShip = 0;
+    while (std::find(ship.begin(), ship.end(),
+                     std::pair{shots[firstAtShip].shot.col, shots[firstAtShip].shot.row}) ==
+           ship.end())
+      ++firstAtShip;
+    const std::size_t before = random() % (firstAtShip + 1);
+    std::set<std::pair<int, int>> shot;
+    for (std::size_t i = 0; i < before; ++i) shot.insert({shots[i].shot.row, shots[i].shot.col});
+    others.push_back({"a ship moved after " + std::to_string(before) + " shots", before,
+                      MovedShip(a, ship, shot, random)});
+
+    for (const auto& [what, k, b] : others) {
+      if (b == a) continue;
+      ASSERT_TRUE(Agrees(b, shots, k)) << what;
+      StartAt(level, seed, &b);
+      // Fleet A's ships are all shot by the end, and B's differ: some
+      // answer differs before the end.
+      for (std::size_t i = 0;; ++i) {
+        ASSERT_LT(i, shots.size()) << what;
+        const ShotAnswer answer = FireOnce();
+        ASSERT_EQ(answer.shot, shots[i].shot)
+            << "seed " << seed << ", " << what << ": shot " << i + 1 << " differs" << Picture(PlayerGrid);
+        if (answer.hit != shots[i].hit) break;
+      }
+      ++pairs;
     }
   }
-  EXPECT_GE(compared, 20);
+  EXPECT_GE(pairs, GetParam().seeds * 5 / 2);
 }
+
+// Every record a shot may read, as the game stands between two shots.
+struct Moment {
+  Grid<std::int16_t> playerGrid;
+  Grid<float> workGrid;
+  std::int16_t shipTally[5];
+  std::int16_t largestAfloat, gameState;
+  TargetBoard target;
+  HardAimRecord hardAim;
+  std::mt19937_64 generator;
+  long randomsDrawn;
+};
+
+Moment Now() {
+  Moment m{PlayerGrid, WorkGrid, {}, LargestAfloat, GameState, Target, HardAim,
+           Headless.generator, Headless.randomsDrawn};
+  std::copy(std::begin(ShipTally), std::end(ShipTally), m.shipTally);
+  return m;
+}
+
+void BackTo(const Moment& m) {
+  PlayerGrid = m.playerGrid;
+  WorkGrid = m.workGrid;
+  std::copy(std::begin(m.shipTally), std::end(m.shipTally), ShipTally);
+  LargestAfloat = m.largestAfloat;
+  GameState = m.gameState;
+  Target = m.target;
+  HardAim = m.hardAim;
+  Headless.generator = m.generator;
+  Headless.randomsDrawn = m.randomsDrawn;
+}
+
+// The same at every shot of a game, taken from the game as it stands: the
+// cells with no mark made another fleet's, one that agrees with every shot
+// so far, and the shot fired; then the game goes on from where it stood. The game so
+// played shoots as it did played straight through, which shows that Moment
+// holds all the shot reads.
+TEST_P(Honest, EveryShotTheSameAgainstAnyFleetThatAgreesSoFar) {
+  const std::int16_t level = GetParam().level;
+  int compared = 0;
+  for (int s = 0; s < GetParam().seeds; ++s) {
+    const std::uint64_t seed = 500 + static_cast<std::uint64_t>(s);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    const std::vector<ShotAnswer> shots = WholeGameAt(level, seed);
+    StartAt(level, seed, nullptr);
+    const ShipCells a = FleetOf(PlayerGrid);
+    const auto ships = ShipGroups([&](int x, int y) { return a[y - 1][x - 1]; });
+    std::set<std::pair<int, int>> shot;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+      // Two fleets that agree with the shots so far: one drawn from all
+      // those that do; the other, every other shot, drawn from those that
+      // answer this shot the other way, and else A with a ship that none of
+      // the shots touched moved.
+      std::vector<ShipCells> others{AgreeingFleet(shots, i, false, random)};
+      std::vector<std::size_t> untouched;
+      for (std::size_t n = 0; n < ships.size(); ++n)
+        if (std::none_of(ships[n].begin(), ships[n].end(),
+                         [&](const auto& xy) { return shot.count({xy.second, xy.first}) != 0; }))
+          untouched.push_back(n);
+      if (i % 2 == 0 || untouched.empty())
+        others.push_back(AgreeingFleet(shots, i, true, random));
+      else
+        others.push_back(MovedShip(a, ships[untouched[random() % untouched.size()]], shot, random));
+      const Moment before = Now();
+      for (const ShipCells& b : others) {
+        ASSERT_TRUE(Agrees(b, shots, i));
+        BackTo(before);
+        for (int r = 1; r <= 10; ++r)
+          for (int c = 1; c <= 10; ++c)
+            if (!IsResolved(PlayerGrid(r, c))) PlayerGrid(r, c) = b[r - 1][c - 1] ? Ship : Empty;
+        const Grid<std::int16_t> seen = PlayerGrid;
+        EXPECT_EQ(FireOnce().shot, shots[i].shot) << "seed " << seed << ", shot " << i + 1 << Picture(seen);
+        compared += b != a;
+      }
+      BackTo(before);
+      ASSERT_EQ(FireOnce(), shots[i]) << "seed " << seed << ", shot " << i + 1;
+      shot.insert({shots[i].shot.row, shots[i].shot.col});
+    }
+  }
+  EXPECT_GE(compared, GetParam().seeds * 60);
+}
+
+// The sanitizers look for faults of memory, not of honesty: their build
+// plays a quarter of the games.
+#ifdef TORVENHALD_FEWER_GAMES
+constexpr int HonestSeeds = 3;
+#else
+constexpr int HonestSeeds = 12;
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Levels, Honest,
+                         ::testing::Values(HonestCase{"Easy", LevelEasy, HonestSeeds},
+                                           HonestCase{"Normal", LevelNormal, HonestSeeds},
+                                           HonestCase{"Hard", LevelHard, HonestSeeds}),
+                         ByName());
+
+// A hard game from `seed`, started by End in whatever game stands, shot by
+// shot for `shots` shots or to its end: where each shot went, how many
+// random numbers it drew, and the generator after it.
+struct DrawnGame {
+  std::vector<ShotAnswer> shots;
+  std::vector<long> draws;
+  std::vector<std::mt19937_64> generators;
+};
+DrawnGame HardGameFrom(std::uint64_t seed, std::size_t shots) {
+  Headless.generator.seed(seed);
+  NextComputerLevel = LevelHard;
+  Headless.keys.assign(1, KeyStrEnd);
+  NewGame();
+  DrawnGame game;
+  while (GameState == 0 && game.shots.size() < shots) {
+    const long before = Headless.randomsDrawn;
+    game.shots.push_back(FireOnce());
+    game.draws.push_back(Headless.randomsDrawn - before);
+    game.generators.push_back(Headless.generator);
+  }
+  return game;
+}
+
+struct CutCase {
+  std::string name;
+  std::size_t shotsBefore;  // the computer's shots in the game cut short by End
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class SecondHardGame : public ::testing::TestWithParam<CutCase> {};
+
+// A new game keeps nothing of the hard computer's last one: its first shot
+// draws a thousand fleets afresh, however far the last game went.
+TEST_P(SecondHardGame, DrawsWhatTheFirstDrawsFromItsSeed) {
+  ResetAll(1);
+  Headless.logEvents = false;
+  const DrawnGame first = HardGameFrom(21, 100);
+  HardGameFrom(33, GetParam().shotsBefore);
+  const DrawnGame second = HardGameFrom(21, 100);
+  ASSERT_EQ(second.shots.size(), first.shots.size());
+  for (std::size_t i = 0; i < first.shots.size(); ++i) {
+    EXPECT_EQ(second.shots[i], first.shots[i]) << "shot " << i + 1;
+    EXPECT_EQ(second.draws[i], first.draws[i]) << "shot " << i + 1;
+    EXPECT_TRUE(second.generators[i] == first.generators[i]) << "shot " << i + 1;
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SecondHardGame,
+                         ::testing::Values(CutCase{"NoShotBefore", 0},
+                                           CutCase{"AfterOneShot", 1},
+                                           CutCase{"AfterSixShots", 6},
+                                           CutCase{"AfterAWholeGame", 100}),
+                         ByName());
 
 TEST(Levels, TheComputersShotKeepsTheLevelANewGameTakesIt) {
   ResetAll(5);
@@ -528,13 +896,37 @@ TEST(Levels, ALevelChosenAfterTheFirstShotWaitsForTheNextGame) {
   EXPECT_EQ(ComputerLevel, LevelHard);
 }
 
-TEST(Levels, NamesBothWays) {
-  for (std::int16_t level : {LevelEasy, LevelNormal, LevelHard})
-    EXPECT_EQ(LevelNamed(LevelName(level)), level);
-  EXPECT_EQ(LevelNamed("easy"), LevelEasy);
-  EXPECT_EQ(LevelNamed("normal"), LevelNormal);
-  EXPECT_EQ(LevelNamed("hard"), LevelHard);
-  for (const char* other : {"", "Hard", "medium", "hard "}) EXPECT_EQ(LevelNamed(other), -2);
+TEST(Levels, TheTableNamesEachLevelOnceAndKnowsNoOther) {
+  std::set<std::string> names;
+  std::set<std::int16_t> numbers;
+  for (const Level& level : Levels) {
+    EXPECT_EQ(LevelNamed(level.name), &level);
+    EXPECT_EQ(FindLevel(level.number), &level);
+    EXPECT_EQ(&LevelOf(level.number), &level);
+    names.insert(level.name);
+    numbers.insert(level.number);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"easy", "normal", "hard"}));
+  EXPECT_EQ(numbers, (std::set<std::int16_t>{LevelEasy, LevelNormal, LevelHard}));
+  EXPECT_EQ(LevelNameList(), "easy, normal or hard");
+  for (const char* other : {"", "Hard", "medium", "hard "}) EXPECT_EQ(LevelNamed(other), nullptr);
+  for (const std::int16_t other : {-2, 2, 100}) EXPECT_EQ(FindLevel(other), nullptr);
+}
+
+// A number that no entry holds got past the options and the page, which
+// refuse it: the game ends rather than play some level under another's name.
+TEST(LevelsDeathTest, ANumberOutsideTheTableEndsTheGame) {
+  for (const std::int16_t other : {-2, 2}) {
+    ResetAll(3);
+    Headless.logEvents = false;
+    NextComputerLevel = other;
+    Headless.keys.assign(1, KeyStrEnd);
+    EXPECT_DEATH(NewGame(), "") << other;
+    NextComputerLevel = LevelNormal;
+    NewGame();
+    ComputerLevel = other;
+    EXPECT_DEATH(ComputerFireAtLevel(), "") << other;
+  }
 }
 
 struct WeightCase {

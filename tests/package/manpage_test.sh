@@ -1,9 +1,10 @@
 #!/bin/bash
-# The manual page renders without a warning and shows every section.
-# Usage: manpage_test.sh PAGE VERSION
+# The manual page renders without a warning, shows every section and
+# describes every level of the computer that the simulator names.
+# Usage: manpage_test.sh PAGE VERSION SIMULATOR
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-page=$1 version=$2
+page=$1 version=$2 simulator=$3
 export LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat PAGER=cat
 unset MAN_KEEP_FORMATTING
 
@@ -30,6 +31,16 @@ done
 tr -s ' \n' '  ' <<<"$options" | grep -q "torvenhald $version, on standard output" ||
   fail "OPTIONS does not show what --version prints"
 grep -q "^torvenhald $version " <<<"$text" || fail "the footer does not show version $version"
+
+# The simulator's usage lists the levels from the game's table: "L easy,
+# normal or hard)". Each is set in bold under --level.
+usage=$("$simulator" 2>&1 || true)
+levels=$(sed -n 's/.*, L \(.*\))$/\1/p' <<<"$usage" | sed 's/, / /g; s/ or / /')
+[ -n "$levels" ] || fail "no levels in the simulator's usage: $usage"
+described=$(sed -n '/^\.BI \\-\\-level /,/^\.TP/p' "$page")
+for level in $levels; do
+  grep -Eq "^\.BR? $level( ,)?\$" <<<"$described" || fail "--level does not describe the level $level"
+done
 
 while IFS= read -r line; do
   [ "${#line}" -le 80 ] || fail "a line wider than 80 columns: $line"

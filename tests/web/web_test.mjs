@@ -848,10 +848,10 @@ const Cases = {
   // The computer's level: picked before the battle's first shot (on arrival,
   // in the placement, in the battle), it is this game's; after that shot,
   // the page says beside the choice and in its live log that it applies
-  // from the next game, which takes it; the next visit remembers it. The
-  // normal computer's first shot is always at one of the four middle cells
-  // of the player's grid; the easy one's falls anywhere, off the middle 24
-  // times in 25.
+  // from the next game, which takes it; a choice the game does not know is
+  // refused; the next visit remembers the level. The normal computer's
+  // first shot is always at one of the four middle cells of the player's
+  // grid; the easy one's falls anywhere, off the middle 24 times in 25.
   async level() {
     const session = await load();
     const { page, reader } = session;
@@ -941,6 +941,25 @@ const Cases = {
         if (!inMiddle(shot)) offMiddle = shot;
       }
       if (offMiddle === null) fail('eight new games after easy was picked, the computer still fired first at the middle');
+      // A choice that is none of the game's levels, put into the page, is
+      // refused by the game: the next games stay the easy computer's.
+      await page.evaluate(() => {
+        const choice = document.getElementById('level');
+        choice.add(new Option('medium', 'medium'));
+        choice.value = 'medium';
+        choice.dispatchEvent(new Event('change'));
+      });
+      const stillEasy = async () => {
+        for (let game = 0; game < 8; ++game) {
+          await page.keyboard.press('End');
+          await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend));
+          await startBattle(session);
+          if (!inMiddle(await computersFirstShot())) return true;
+        }
+        return false;
+      };
+      if (!(await stillEasy())) fail('after a level the game does not know, the computer fired first at the middle eight games running');
+      await page.locator('#level').selectOption('easy');
       await page.reload();
       const again = new ScreenReader(page, font);
       await waitFor(again, 'the placement legend again', () => again.has(PlacementLegend));

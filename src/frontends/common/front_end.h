@@ -1,8 +1,9 @@
 // What every front end with a real clock shares, written once: its start from
 // the command line, the pause unit, refusing to start, ending by a quit
-// signal, and SetBackground. A front end's main is one call of
-// PlayFromCommandLine; its console supplies only what is its own
-// (screen/console.h says what that is).
+// signal, and SetBackground (its turn at each wait and poll is
+// console_turn.h's). A front end's main is one call of PlayFromCommandLine;
+// its console supplies only what is its own (console_primitives.h says what
+// that is).
 #pragma once
 
 #include <chrono>

@@ -69,14 +69,15 @@
 // own: the game's Options is another type of the same name.
 namespace {
 
-constexpr char UsageLine[] =
-    "usage: torvenhald-sim --games N [--seed S] [--jobs J] [--histogram] [--level L]"
-    " [--fleets game|uniform|hidden] [--versus L] [--times] [--help]"
-    "  (N from 1 to 1000000000, J from 1 to 1024, L easy, normal or hard)\n";
+std::string UsageLine() {
+  return "usage: torvenhald-sim --games N [--seed S] [--jobs J] [--histogram] [--level L]"
+         " [--fleets game|uniform|hidden] [--versus L] [--times] [--help]"
+         "  (N from 1 to 1000000000, J from 1 to 1024, L " + LevelNameList() + ")\n";
+}
 
 // A command line refused for `complaint`: one line on stderr, status 2.
 static int Refuse(const std::string& complaint) {
-  std::fprintf(stderr, "torvenhald-sim: %s; %s", complaint.c_str(), UsageLine);
+  std::fprintf(stderr, "torvenhald-sim: %s; %s", complaint.c_str(), UsageLine().c_str());
   return 2;
 }
 
@@ -84,7 +85,7 @@ static int Refuse(const std::string& complaint) {
 // stderr when stdout cannot take it, as the games answer theirs.
 static int Help() {
   const std::string help =
-      std::string(UsageLine) +
+      UsageLine() +
       "\nThe computer plays whole games against random fleets, headless, and the\n"
       "figures tell how many shots it needs to sink a fleet and how fast it plays.\n\n"
       "  --games N          the games to play\n"
@@ -316,9 +317,9 @@ static std::string ParseOptions(int argc, char** argv, Options& options) {
     } else if (option == "--jobs") {
       good = ParseNumber(value, options.jobs) && options.jobs > 0 && options.jobs <= MostJobs;
     } else if (option == "--level" || option == "--versus") {
-      const std::int16_t level = LevelNamed(argv[i]);
-      good = level != -2;
-      (option == "--level" ? options.level : options.opponent) = level;
+      const Level* level = LevelNamed(value);
+      good = level != nullptr;
+      if (good) (option == "--level" ? options.level : options.opponent) = level->number;
       options.versus = options.versus || option == "--versus";
     } else {  // --fleets
       good = value == "game" || value == "uniform" || value == "hidden";
@@ -590,12 +591,12 @@ static std::string Report(const Options& options, const Figures& figures, double
   Append(text, "speed: games_per_second=%.0f one_worker=%.0f workers=%ld\n",
          static_cast<double>(options.games) / seconds,
          figures.workerRates / static_cast<double>(options.jobs), options.jobs);
-  Append(text, "level: %s fleets=%s sd=%.2f se=%.3f\n", LevelName(options.level),
+  Append(text, "level: %s fleets=%s sd=%.2f se=%.3f\n", LevelOf(options.level).name,
          FleetsName(FleetsFacing(options, options.opponent)), mine.deviation, mine.error);
   if (options.versus) {
     const Spread theirs = SpreadOf(figures.opponentCounts, options.games);
     Append(text, "versus: %s fleets=%s mean=%.2f median=%g p95=%d max=%d sd=%.2f se=%.3f\n",
-           LevelName(options.opponent), FleetsName(FleetsFacing(options, options.level)),
+           LevelOf(options.opponent).name, FleetsName(FleetsFacing(options, options.level)),
            theirs.mean, theirs.median, theirs.p95, theirs.most, theirs.deviation, theirs.error);
     // The games are split evenly between the two orders, so the share of
     // wins is the mean of the two shares.
@@ -604,7 +605,7 @@ static std::string Report(const Options& options, const Figures& figures, double
     const double won = static_cast<double>(figures.winsFirst + figures.winsSecond) /
                        static_cast<double>(options.games);
     Append(text, "match: %s_won=%.4f se=%.4f firing_first=%.4f firing_second=%.4f\n",
-           LevelName(options.level), won,
+           LevelOf(options.level).name, won,
            std::sqrt(won * (1 - won) / static_cast<double>(options.games)),
            static_cast<double>(figures.winsFirst) / firsts,
            secondGames > 0 ? static_cast<double>(figures.winsSecond) / secondGames : 0.0);
@@ -616,11 +617,11 @@ static std::string Report(const Options& options, const Figures& figures, double
            1000 * figures.times.worst);
   if (options.histogram) {
     AppendHistogram(text, figures.counts, options.games, mine.fewest, mine.most,
-                    options.versus ? LevelName(options.level) : "");
+                    options.versus ? LevelOf(options.level).name : "");
     if (options.versus) {
       const Spread theirs = SpreadOf(figures.opponentCounts, options.games);
       AppendHistogram(text, figures.opponentCounts, options.games, theirs.fewest, theirs.most,
-                      LevelName(options.opponent));
+                      LevelOf(options.opponent).name);
     }
   }
   return text;

@@ -29,8 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/common/console_turn.h"
 #include "frontends/common/front_end.h"
-#include "frontends/common/narrated_poll.h"
 #include "frontends/terminal/narration_row.h"
 #include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_console.h"
@@ -171,9 +171,8 @@ struct TerminalState {
   // Whether the cursor shows and the narration is written below the board
   // (--screen-reader).
   bool screenReader = false;
-  // What the game has told, and where a reader should be: the terminal's
-  // cursor is parked there, shown or not.
-  Narration narration;
+  // What the game has told; the terminal's cursor is parked where a reader
+  // should be (ReaderSpot), shown or not.
   RowPages told;         // the sentences below the board, with --screen-reader
   ScreenSpot shownSpot;  // where the cursor was last parked
 
@@ -333,7 +332,7 @@ void StartCurses() {
   cbreak();
   noecho();
   nonl();
-  // Keys are read as raw bytes without waiting (RunTerminalUntil); keypad
+  // Keys are read as raw bytes without waiting (TakeEventsUntil); keypad
   // mode makes the terminal send the key sequences its description names.
   keypad(stdscr, TRUE);
   // The cursor is parked on the active cell after every update.
@@ -494,7 +493,7 @@ void DrawNarration() {
 // The cursor on the terminal cell of the active spot, the left column of a
 // wide cell.
 void ParkCursor() {
-  const ScreenSpot spot = ActiveSpot(Term.narration);
+  const ScreenSpot spot = ReaderSpot();
   Term.shownSpot = spot;
   if (spot.row == 0) return;
   wmove(stdscr, Term.top + spot.row - 1, Term.left + (spot.col - 1) * Term.cellWidth);
@@ -519,7 +518,7 @@ void ShowScreen() {
                         TurnPage(Term.told, NarrationWidth(), NarrationRows(), NowMs());
     const bool tell = turned || (Term.screenReader && changes.whole);
     if (tell) DrawNarration();
-    if (changes.count == 0 && !tell && ActiveSpot(Term.narration) == Term.shownSpot) return;
+    if (changes.count == 0 && !tell && ReaderSpot() == Term.shownSpot) return;
     ParkCursor();
   }
   wnoutrefresh(stdscr);
@@ -608,13 +607,37 @@ void DrainWakePipe() {
   }
 }
 
-// Keeps the terminal going until `until`: draws, reads keys, acts on signals
-// and resizes. While the terminal is too small the game's time stands still:
-// this returns only once it is large enough again.
-void RunTerminalUntil(Clock::time_point until) {
+// The terminal brought up to date, once the signals that change it (a
+// resize, a continue) are acted on.
+void ShowChanges() {
+  ActOnSignals();
+  ShowScreen();
+}
+
+void TakeOptions(const Options& options) {
+  Term.mouseReporting = options.mouse;
+  Term.screenReader = options.screenReader;
+}
+
+// What the game has done since the last wait or poll, queued for the row
+// only where it is shown: the terminal narrates without it too, for the
+// cursor.
+void TellSentences(const std::vector<std::string>& sentences, std::size_t looks) {
+  if (Term.screenReader) QueueSentences(Term.told, sentences, looks);
+}
+
+}  // namespace
+
+const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions};
+
+// The terminal makes no sound.
+const ConsolePrimitives Primitives = {ShowChanges, TellSentences, nullptr, &Term.queue};
+
+// Keeps the terminal going until `until`: reads keys, acts on signals and
+// resizes, draws. While the terminal is too small the game's time stands
+// still: this returns only once it is large enough again.
+void TakeEventsUntil(Clock::time_point until) {
   for (;;) {
-    ActOnSignals();
-    ShowScreen();
     const Clock::time_point now = Clock::now();
     Clock::time_point wake = Term.tooSmall ? Clock::time_point::max() : until;
     const std::int64_t stall = DecoderDeadline(Term.decoder);
@@ -639,24 +662,9 @@ void RunTerminalUntil(Clock::time_point until) {
     EndStalledSequence();
     ActOnSignals();
     if (!Term.tooSmall && Clock::now() >= until) return;
+    ShowChanges();
   }
 }
-
-void TakeOptions(const Options& options) {
-  Term.mouseReporting = options.mouse;
-  Term.screenReader = options.screenReader;
-}
-
-// What the game has done since the last wait or poll, told; queued for the
-// row only where it is shown.
-void NarrateSinceLast() {
-  const std::vector<std::string> told = NarrateNow(Term.narration);
-  if (Term.screenReader) QueueSentences(Term.told, told, Term.narration.looked);
-}
-
-}  // namespace
-
-const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions};
 
 void SetTextScreen() {
   std::setlocale(LC_ALL, "");
@@ -669,20 +677,10 @@ void SetTextScreen() {
   Term.queue = {};
   Term.decoder.lastBytesMs = NowMs();
   Term.decoder.escapeWaitMs = EscapeWaitOf(std::getenv("ESCDELAY"));
-  Term.narration = StartNarration();
+  StartTurns();
   Term.told = {};
   Term.shownSpot = {};
   StartScreen(Term.shown);
-}
-
-std::string PollKey() {
-  return PollNarrated(Term.narration, Term.queue, NarrateSinceLast,
-                      [] { RunTerminalUntil(Clock::now()); });
-}
-
-void WaitUnits(std::int16_t n) {
-  NarrateSinceLast();
-  RunTerminalUntil(Clock::now() + n * PauseUnit);
 }
 
 void EndProgram() {

@@ -17,8 +17,8 @@
   const level = document.getElementById('level');
   const levelKey = 'torvenhald.level';
   const levelNext = document.getElementById('level-next');
-  // The levels as the game numbers them.
-  const levels = { easy: -1, normal: 0, hard: 1 };
+  // The build writes the choice's options from the game's table of levels,
+  // in its order: an option's place is the level SetComputerLevel takes.
   const sound = document.getElementById('sound');
   const soundKey = 'torvenhald.sound';
   const served = location.protocol === 'http:' || location.protocol === 'https:';
@@ -95,7 +95,7 @@
   // before this script ran stays.
   const levelChosen = remembered(levelKey);
   if (!level.selectedOptions[0]?.defaultSelected) remember(levelKey, level.value);
-  else if (Object.hasOwn(levels, levelChosen)) level.value = levelChosen;
+  else if ([...level.options].some(option => option.value === levelChosen)) level.value = levelChosen;
 
   // The game's cues as the machine's speaker played them: square waves, each
   // rising from silence and falling back to it over a few milliseconds, at a
@@ -209,10 +209,9 @@
 
   // The level waiting for the next game, said beside the choice and told to
   // a screen reader; none once a game has taken it.
-  const levelNames = Object.fromEntries(Object.entries(levels).map(([name, number]) => [number, name]));
-  function levelWaits(waits, number) {
+  function levelWaits(waits, place) {
     levelNext.hidden = !waits;
-    if (waits) tell(`The computer plays ${levelNames[number]} from the next game.`);
+    if (waits) tell(`The computer plays ${level.options[place].value} from the next game.`);
   }
 
   function start() {
@@ -249,7 +248,7 @@
       // The boxes may have changed while the module loaded, before their
       // handlers could reach the game.
       game._SetCalmMode(calm.checked ? 1 : 0);
-      game._SetComputerLevel(levels[level.value]);
+      game._SetComputerLevel(level.selectedIndex);
     }, showFailure);
   }
 
@@ -265,7 +264,7 @@
   let levelKeyHeld = false;
   level.addEventListener('change', () => {
     remember(levelKey, level.value);
-    if (game) game._SetComputerLevel(levels[level.value]);
+    if (game) game._SetComputerLevel(level.selectedIndex);
     if (!levelKeyHeld) level.blur();
   });
   level.addEventListener('keydown', event => {

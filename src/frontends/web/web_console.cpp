@@ -11,18 +11,22 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "battle/levels.h"
 #include "fleet/grids.h"
+#include "frontends/common/console_turn.h"
 #include "frontends/common/front_end.h"
-#include "frontends/common/narrated_poll.h"
 #include "frontends/pixels/input.h"
 #include "frontends/pixels/renderer.h"
 #include "frontends/web/browser_keys.h"
 #include "frontends/web/web_console.h"
 #include "game/new_game.h"
-#include "listeners/narration.h"
 #include "listeners/sound.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
@@ -38,8 +42,6 @@ struct WebState {
   ShownScreen shown;
   Picture picture;
   std::uint8_t rgba[PixelHeight][PixelWidth][4];  // the picture as a canvas takes it
-  Narration narration;
-  Listener listener;
   // What the page was last told of the level chosen: whether it waits for
   // the next game, and which.
   bool levelWaits;
@@ -84,8 +86,8 @@ EM_JS(void, TellPageCue, (const std::int16_t* tones, int count, int unitMs, doub
 
 // The level chosen waits for the next game (the game in play has fired its
 // first shot at another), or waits no longer.
-EM_JS(void, TellPageLevelWaits, (int waits, int level), {
-  if (Module.onLevelWaits) Module.onLevelWaits(waits !== 0, level);
+EM_JS(void, TellPageLevelWaits, (int waits, int place), {
+  if (Module.onLevelWaits) Module.onLevelWaits(waits !== 0, place);
 });
 
 // The page says that the game has ended and offers another.
@@ -180,22 +182,6 @@ void ListenToPage() {
   emscripten_set_touchmove_callback(CanvasSelector, nullptr, EM_FALSE, OnTouch);
 }
 
-// What the game has done since the last wait or poll, told to the page.
-void Narrate() {
-  for (const std::string& sentence : NarrateNow(Web.narration))
-    TellPageSentence(sentence.c_str());
-}
-
-// The cue that this wait (its units) or poll (0) begins, for the page, once
-// the picture it goes with is shown.
-void Sound(std::int16_t units) {
-  const std::span<const Tone> tones = CueTones(HearNow(Web.listener, units));
-  static_assert(sizeof(Tone) == 2 * sizeof(std::int16_t), "the page reads tones as pairs");
-  if (!tones.empty())
-    TellPageCue(&tones.front().hertz, static_cast<int>(tones.size()),
-                static_cast<int>(PauseUnit.count()), SpeakerVolume, SpeakerRampMicroseconds);
-}
-
 // Tells the page when the level chosen comes to wait for the next game, or
 // to wait for another, or no longer waits.
 void TellLevel() {
@@ -203,13 +189,23 @@ void TellLevel() {
   if (waits == Web.levelWaits && (!waits || NextComputerLevel == Web.levelTold)) return;
   Web.levelWaits = waits;
   Web.levelTold = NextComputerLevel;
-  TellPageLevelWaits(waits ? 1 : 0, NextComputerLevel);
+  TellPageLevelWaits(waits ? 1 : 0, static_cast<int>(&LevelOf(NextComputerLevel) - Levels.data()));
 }
 
-// A poll's turn: the screen shown, then the cue it begins.
-void ShowAndSound() {
-  Present();
-  Sound(0);
+// What the game has done since the last wait or poll, told to the page,
+// after whether the level chosen waits.
+void TellSentences(const std::vector<std::string>& sentences, std::size_t) {
+  TellLevel();
+  for (const std::string& sentence : sentences) TellPageSentence(sentence.c_str());
+}
+
+// The cue that this wait or poll begins, for the page.
+void StartCue(Cue cue) {
+  const std::span<const Tone> tones = CueTones(cue);
+  static_assert(sizeof(Tone) == 2 * sizeof(std::int16_t), "the page reads tones as pairs");
+  if (!tones.empty())
+    TellPageCue(&tones.front().hertz, static_cast<int>(tones.size()),
+                static_cast<int>(PauseUnit.count()), SpeakerVolume, SpeakerRampMicroseconds);
 }
 
 }  // namespace
@@ -218,35 +214,32 @@ void ShowAndSound() {
 
 const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr};
 
+const ConsolePrimitives Primitives = {Present, TellSentences, StartCue, &Web.input};
+
 EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm) { AskCalmMode(calm != 0); }
 
-EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int level) {
-  NextComputerLevel = static_cast<std::int16_t>(std::clamp<int>(level, LevelEasy, LevelHard));
+EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int place) {
+  // A place the table does not have leaves the next game's level as it was.
+  if (place >= 0 && static_cast<std::size_t>(place) < Levels.size())
+    NextComputerLevel = Levels[static_cast<std::size_t>(place)].number;
   TellLevel();
+}
+
+// The page's time passes only while the browser has it: the game sleeps,
+// and the browser draws and delivers the events meanwhile. A poll gives it
+// nothing.
+void TakeEventsUntil(Clock::time_point until) {
+  const Clock::time_point now = Clock::now();
+  if (until <= now) return;
+  emscripten_sleep(
+      static_cast<unsigned>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
 }
 
 void SetTextScreen() {
   Web.input = {};
-  Web.narration = StartNarration();
-  Web.listener = StartListening();
+  StartTurns();
   StartScreen(Web.shown);
   ListenToPage();
-}
-
-std::string PollKey() {
-  TakeCalmModeAsked();
-  TellLevel();
-  std::string key = PollNarrated(Web.narration, Web.input, Narrate, ShowAndSound);
-  NoteHeardInput(Web.listener, KeyCodeOf(key), Pointer);
-  return key;
-}
-
-void WaitUnits(std::int16_t n) {
-  TellLevel();
-  Narrate();
-  Present();
-  Sound(n);
-  emscripten_sleep(static_cast<unsigned>(n * PauseUnit.count()));
 }
 
 void EndProgram() {

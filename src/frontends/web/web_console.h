@@ -11,7 +11,8 @@ extern const FrontEnd PageFrontEnd;
 // The calm box changed during a game: the game takes it at its next poll of
 // the keys, where no shot is being shown.
 extern "C" EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm);
-// The level chosen on the page: -1 easy, 0 normal, 1 hard. The game in play
-// takes it until its first shot, else the next game does; the page is told
-// which (Module.onLevelWaits).
-extern "C" EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int level);
+// The level chosen on the page: its place in Levels (battle/levels.h), in
+// whose order the choice lists them. The game in play takes it until its
+// first shot, else the next game does; the page is told which
+// (Module.onLevelWaits).
+extern "C" EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int place);

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/common/console_turn.h"
 #include "frontends/common/front_end.h"
 #include "frontends/pixels/icon.h"
 #include "frontends/pixels/input.h"
@@ -265,11 +266,26 @@ void HandleWaitingEvents() {
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
 }
 
-// Keeps the window going until `until`: draws what changed, takes events,
-// and sleeps on the event queue in between.
-void RunWindowUntil(Clock::time_point until) {
+// The window brought up to date, once the events that wait are taken: a
+// resize or an exposure among them is drawn at once.
+void ShowChanges() {
   HandleWaitingEvents();
   Present();
+}
+
+void TakeWindowOptions(const Options& options) { StartSound(options.sound); }
+
+}  // namespace
+
+const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions};
+
+// The window does not narrate; its sound is window_sound.cpp's.
+const ConsolePrimitives Primitives = {ShowChanges, nullptr, StartCue, &Win.queue};
+
+// Keeps the window going until `until`: sleeps on the event queue, takes
+// events and draws what changed. The events that came before are taken by
+// ShowChanges.
+void TakeEventsUntil(Clock::time_point until) {
   for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
     SDL_Event event;
@@ -278,12 +294,6 @@ void RunWindowUntil(Clock::time_point until) {
     Present();
   }
 }
-
-void TakeWindowOptions(const Options& options) { StartSound(options.sound); }
-
-}  // namespace
-
-const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions};
 
 void SetTextScreen() {
   BlockQuitSignals();
@@ -307,22 +317,7 @@ void SetTextScreen() {
   WatchQuitSignals();
   Win.canvas = nullptr;
   StartScreen(Win.shown);
-}
-
-// A cue starts once the screen it goes with is shown.
-std::string PollKey() {
-  RunWindowUntil(Clock::now());
-  SoundAt(0);
-  std::string key = TakeInput(Win.queue);
-  NoteInputForSound(KeyCodeOf(key), Pointer);
-  return key;
-}
-
-void WaitUnits(std::int16_t n) {
-  const Clock::time_point until = Clock::now() + n * PauseUnit;
-  RunWindowUntil(Clock::now());
-  SoundAt(n);
-  RunWindowUntil(until);
+  StartTurns();
 }
 
 void EndProgram() { CloseWindow(); }

@@ -38,7 +38,6 @@ struct SoundState {
   SDL_AudioDeviceID device;  // 0 while closed
   SpeakerQueue speaker;      // on or off, and what the device was given
   Clock::time_point quietAt;  // when what was queued has played
-  Listener listener;
 };
 
 SoundState Sound;
@@ -132,11 +131,9 @@ void Play(Cue cue) {
 void StartSound(bool on) {
   Sound = {};
   Sound.speaker.on = on;
-  Sound.listener = StartListening();
 }
 
-void SoundAt(std::int16_t units) {
-  const Cue cue = HearNow(Sound.listener, units);
+void StartCue(Cue cue) {
   if (cue != Cue::None && Sound.speaker.on) {
     Play(cue);
     return;
@@ -146,10 +143,6 @@ void SoundAt(std::int16_t units) {
   // at once when the sound is off.
   SDL_PauseAudioDevice(Sound.device, 1);
   if (!Sound.speaker.on || Clock::now() >= Sound.quietAt + Hold) CloseDevice();
-}
-
-void NoteInputForSound(std::int16_t key, PointerEvent pointer) {
-  NoteHeardInput(Sound.listener, key, pointer);
 }
 
 std::uint32_t SoundWaiting() {

@@ -4,16 +4,14 @@
 
 #include <cstdint>
 
-#include "screen/console.h"
+#include "frontends/common/console_primitives.h"
 
 // Sound on (the default) or off (--mute); nothing is opened yet.
 void StartSound(bool on);
-// At each wait (the units it is to wait) and each poll (0), once the
-// screen is shown: starts the cue that the moment has, and gives the audio
-// device back once everything has played.
-void SoundAt(std::int16_t units);
-// The input the game has just taken, for the sound table.
-void NoteInputForSound(std::int16_t key, PointerEvent pointer);
+// At each wait and each poll, once the screen is shown: starts the cue that
+// the moment has, and gives the audio device back once everything has
+// played (the window's startCue, console_primitives.h).
+void StartCue(Cue cue);
 // F2: sound off at once (what still plays fades out), or on from the next
 // cue.
 void ToggleSound();
