@@ -219,6 +219,8 @@ package: deps-package
 # holding 10,000 matches (bench/relay, under a minute), and the page
 # under Lighthouse (its performance score and first paint; the site and
 # Lighthouse as the browser tests build and install them).
+# The games played keep their records in the build tree.
+bench: export XDG_STATE_HOME := $(CURDIR)/build/default/bench/state
 bench: build
 	./build/default/bench/torvenhald-core-bench
 	./build/default/bench/torvenhald-narration-bench

@@ -121,3 +121,21 @@ foreach(file aim.html aim_page.js)
             ${TORVENHALD_AIM_BENCH_DIR}/${file}
     VERBATIM)
 endforeach()
+
+# The match's library with the browser's WebCrypto, for the browser tests
+# (not part of the site): match.html runs tests/web/match_main.cpp, whose
+# lines tests/web/match_test.mjs compares with the native build's. Its
+# Asyncify is the game's, so that the test holds for the game's module too.
+set(TORVENHALD_MATCH_TEST_DIR ${PROJECT_BINARY_DIR}/match-test)
+add_executable(torvenhald-match-page tests/web/match_main.cpp)
+target_link_libraries(torvenhald-match-page PRIVATE torvenhald-match)
+set_target_properties(torvenhald-match-page PROPERTIES
+  OUTPUT_NAME match SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${TORVENHALD_MATCH_TEST_DIR})
+target_link_options(torvenhald-match-page PRIVATE
+  -Oz -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT)
+foreach(file match.html match_page.js)
+  add_custom_command(TARGET torvenhald-match-page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tests/web/${file}
+            ${TORVENHALD_MATCH_TEST_DIR}/${file}
+    VERBATIM)
+endforeach()

@@ -23,11 +23,17 @@ for tool in debootstrap pbuilder autopkgtest piuparts dpkg-source dpkg-scanpacka
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing: make deps-maintainer" >&2; exit 2; }
 done
 SOURCE=$(cd "$(dirname "$0")/.." && pwd -P)
-WORK=$SOURCE/build/maintainer/$release
-BASE=$WORK/base
-OUT=$WORK/out
 # shellcheck source=tests/support/chroots.sh
 . "$SOURCE/tests/support/chroots.sh"
+# Where the build tree's path holds a blank, the chroots and results live in
+# a plain folder, which build/maintainer/RELEASE then links to.
+WORK=$(plain_folder "$SOURCE/build/maintainer/$release")
+if [ "$WORK" != "$SOURCE/build/maintainer/$release" ]; then
+  mkdir -p "$WORK" "$SOURCE/build/maintainer"
+  ln -sfn "$WORK" "$SOURCE/build/maintainer/$release"
+fi
+BASE=$WORK/base
+OUT=$WORK/out
 MIRROR=${MIRROR:-$(host_mirror)}
 version=$(dpkg-parsechangelog -l "$SOURCE/debian/changelog" -S Version)
 arch=$(dpkg --print-architecture)

@@ -7,6 +7,7 @@
 #include "screen/pointer_actions.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
+#include "screen/input_log.h"
 
 void PlaceFleetByHand() {
   DrawLegend(PlacementLegend);
@@ -14,7 +15,7 @@ void PlaceFleetByHand() {
   PlayerGridToWork();
   EscActs = false;
   for (;;) {
-    std::int16_t key = KeyCodeOf(PollKey());
+    std::int16_t key = KeyCodeOf(PollKeyLogged());
     // The limits keep the whole ship on the grid.
     const auto colLimit = static_cast<std::int16_t>(orientation != 0 ? 10 - extent : 10);
     const auto rowLimit = static_cast<std::int16_t>(orientation != 0 ? 10 : 10 - extent);

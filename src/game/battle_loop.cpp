@@ -6,11 +6,14 @@
 #include "battle/shots.h"
 #include "fleet/grids.h"
 #include "game/new_game.h"
+#include "game/played_game.h"
 #include "screen/pointer_actions.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
+#include "screen/input_log.h"
 
 static void StartBattle() {
+  BeginPlayedGame();
   NewGame();
   CursorCol = 5;
   CursorRow = 5;
@@ -41,7 +44,7 @@ static void Fire() {
 }
 
 void BattlePass() {
-  std::int16_t key = KeyCodeOf(PollKey());
+  std::int16_t key = KeyCodeOf(PollKeyLogged());
   if (Pointer.action != PointerAction::None) {
     const PointerOutcome outcome = MapPointerInBattle(Pointer, GameState, CursorCol, CursorRow);
     if (outcome.x != 0) {
@@ -60,8 +63,11 @@ void BattlePass() {
     CursorRow = static_cast<std::int16_t>(std::min(CursorRow + 1, 10));
   else if (key == KeySpace)
     Fire();
-  else if (key == KeyEnd)
+  else if (key == KeyEnd) {
+    EndPlayedGame(true);
     StartBattle();
+  }
+  EndPlayedGame(false);
 
   if (GameState == 0) {
     ShowCursor(CursorCol, CursorRow);
@@ -72,7 +78,10 @@ void BattlePass() {
     Pause(BlinkUnits);
     Pause(BlinkUnits);
   }
-  if (key == KeyEsc) EndProgram();
+  if (key == KeyEsc) {
+    EndPlayedGame(true);
+    EndProgram();
+  }
 }
 
 void RunGame() {

@@ -5,6 +5,7 @@
 #include "battle/target_board.h"
 #include "fleet/grids.h"
 #include "fleet/manual_placement.h"
+#include "game/played_game.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 
@@ -83,4 +84,5 @@ void EraseRecords() {
   HardAim = {};
   EraseDrawingRecords();
   EraseScreenRecords();
+  ErasePlayedGameRecords();
 }

@@ -29,10 +29,11 @@ static std::string LevelHelp() {
 
 OptionsResult ParseOptions(int argc, const char* const* argv,
                            const std::string& program, bool offersNoMouse,
-                           bool offersScreenReader, bool offersMute) {
+                           bool offersScreenReader, bool offersMute, bool offersRecords) {
   const std::string usageLine =
       "usage: " + program + " [--calm] [--level LEVEL]" + (offersNoMouse ? " [--no-mouse]" : "") +
       (offersScreenReader ? " [--screen-reader]" : "") + (offersMute ? " [--mute]" : "") +
+      (offersRecords ? " [--no-record] [--stats [--json]] [--forget [--yes]]" : "") +
       " [--help] [--version]";
   OptionsResult result{OptionsAction::Play, {false, true, false, true, LevelNormal}, "", program};
   for (int i = 1; i < argc; ++i) {
@@ -55,6 +56,13 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
                : "") +
           (offersMute ? std::string("  --mute             play without sound (F2 switches it during the game)\n")
                       : "") +
+          (offersRecords
+               ? std::string("  --no-record        keep no record of the games played\n"
+                             "  --stats            print your figures at each level and exit;\n"
+                             "                     with --json, as JSON\n"
+                             "  --forget           remove the records of your games, once you say y;\n"
+                             "                     with --yes, without asking\n")
+               : "") +
           "  --help             print this help and exit\n"
           "  --version          print the version and exit\n";
       return result;
@@ -81,11 +89,30 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
       result.options.screenReader = true;
     } else if (arg == "--mute" && offersMute) {
       result.options.sound = false;
+    } else if (arg == "--no-record" && offersRecords) {
+      result.options.record = false;
+    } else if (arg == "--stats" && offersRecords) {
+      result.options.stats = true;
+    } else if (arg == "--json" && offersRecords) {
+      result.options.json = true;
+    } else if (arg == "--forget" && offersRecords) {
+      result.options.forget = true;
+    } else if (arg == "--yes" && offersRecords) {
+      result.options.yes = true;
     } else {
       result.action = OptionsAction::Refuse;
       result.message = program + ": unknown argument '" + std::string(arg) + "'; " + usageLine + "\n";
       return result;
     }
+  }
+  const Options& o = result.options;
+  const char* const clash = o.json && !o.stats ? "--json goes with --stats"
+                            : o.yes && !o.forget ? "--yes goes with --forget"
+                            : o.stats && o.forget ? "--stats and --forget go apart"
+                                                  : nullptr;
+  if (clash != nullptr) {
+    result.action = OptionsAction::Refuse;
+    result.message = program + ": " + clash + "; " + usageLine + "\n";
   }
   return result;
 }

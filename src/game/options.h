@@ -15,6 +15,12 @@ struct Options {
   // --level: the computer's level, from the first game on (LevelNormal
   // unless asked)
   std::int16_t level;
+  // Where the front end keeps a record of each game: --no-record keeps none
+  // (record false); --stats prints the figures (with --json, as JSON) and
+  // --forget removes the records (with --yes, without asking), instead of
+  // playing.
+  bool record = true;
+  bool stats = false, json = false, forget = false, yes = false;
 };
 
 enum class OptionsAction { Play, Help, Version, Refuse };
@@ -28,10 +34,12 @@ struct OptionsResult {
 
 // program: the name the front end is installed as; offersNoMouse,
 // offersScreenReader and offersMute: whether it takes --no-mouse,
-// --screen-reader and --mute.
+// --screen-reader and --mute; offersRecords: whether it keeps records of
+// games (--no-record, --stats, --json, --forget, --yes).
 OptionsResult ParseOptions(int argc, const char* const* argv,
                            const std::string& program, bool offersNoMouse,
-                           bool offersScreenReader, bool offersMute);
+                           bool offersScreenReader, bool offersMute,
+                           bool offersRecords = false);
 
 // Prints what the result asks for and returns the exit status, or -1 when
 // the game should start: Help and Version on standard output (0, or 1 with a

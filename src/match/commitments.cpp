@@ -1,8 +1,5 @@
 #include "match/commitments.h"
 
-#include <openssl/evp.h>
-
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -37,17 +34,6 @@ class Input {
 };
 
 }  // namespace
-
-Digest Sha256(std::span<const std::uint8_t> bytes) {
-  Digest digest;
-  unsigned int length = 0;
-  // SHA-256 fails only when libcrypto cannot run at all; a proof that could
-  // not be made must not pass for one.
-  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
-      length != digest.size())
-    std::abort();
-  return digest;
-}
 
 Digest MatchId(const RoomCode& code, const Nonce& hostNonce, const Nonce& guestNonce) {
   return Input(MatchTag).Add(Text(code)).Add(hostNonce).Add(guestNonce).Hash();

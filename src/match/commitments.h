@@ -1,7 +1,6 @@
 // The proofs of fair play: the match's id, each cell's commitment and the
-// coin's, all SHA-256 (OpenSSL's libcrypto) over fields of fixed lengths, so
-// that no two inputs share an encoding. doc/protocol.md gives the exact bytes
-// and test vectors.
+// coin's, all SHA-256 over fields of fixed lengths, so that no two inputs
+// share an encoding. doc/protocol.md gives the exact bytes and test vectors.
 #pragma once
 
 #include <span>
@@ -11,6 +10,8 @@
 
 namespace match {
 
+// OpenSSL's libcrypto natively (sha256_openssl.cpp), the browser's WebCrypto
+// on the page (sha256_webcrypto.cpp).
 Digest Sha256(std::span<const std::uint8_t> bytes);
 
 // SHA-256 over "torvenhald match 1", the room's code, the host's nonce and

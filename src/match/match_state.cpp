@@ -1,6 +1,7 @@
 #include "match/match_state.h"
 
 #include <utility>
+#include <variant>
 
 #include "fleet/grids.h"
 #include "match/commitments.h"
@@ -40,7 +41,12 @@ void Match::Receive(std::string_view payload) {
   const auto message = DecodeMessage(payload);
   if (!message) return PeerFault(Fault::Malformed, std::nullopt);
   receiving_ = KindWord(*message);
-  std::visit([this](const auto& m) { On(m); }, *message);
+  // Each kind's On called directly, not through std::visit's table of
+  // pointers: on the page the digest waits for the browser, and Asyncify
+  // there follows no indirect call to the wait.
+  [&]<std::size_t... Kind>(std::index_sequence<Kind...>) {
+    ((message->index() == Kind ? On(*std::get_if<Kind>(&*message)) : void()), ...);
+  }(std::make_index_sequence<std::variant_size_v<Message>>{});
 }
 
 bool Match::Shoot(Cell cell) {

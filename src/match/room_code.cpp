@@ -5,7 +5,8 @@
 namespace match {
 
 bool IsRoomCode(std::string_view text) {
-  return text.size() == RoomCodeLength && std::ranges::all_of(text, [](char c) {
+  // The iterator forms: the page's libc++ has no ranges algorithms.
+  return text.size() == RoomCodeLength && std::all_of(text.begin(), text.end(), [](char c) {
            return RoomCodeAlphabet.find(c) != std::string_view::npos;
          });
 }
@@ -13,7 +14,7 @@ bool IsRoomCode(std::string_view text) {
 std::optional<RoomCode> ParseRoomCode(std::string_view text) {
   if (!IsRoomCode(text)) return std::nullopt;
   RoomCode code;
-  std::ranges::copy(text, code.begin());
+  std::copy(text.begin(), text.end(), code.begin());
   return code;
 }
 

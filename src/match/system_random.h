@@ -1,5 +1,7 @@
-// The system's random source (OpenSSL's RAND_bytes), for the front ends: the
-// rest of the protocol takes its random bytes as arguments.
+// The system's random source, for the front ends: OpenSSL's RAND_bytes
+// natively (random_openssl.cpp), the browser's crypto.getRandomValues on the
+// page (random_webcrypto.cpp). The rest of the protocol takes its random
+// bytes as arguments.
 #pragma once
 
 #include <cstdint>

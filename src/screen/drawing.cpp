@@ -4,6 +4,7 @@
 
 #include "fleet/grids.h"
 #include "screen/console.h"
+#include "screen/input_log.h"
 
 bool CalmMode = false;
 CalmFrame CalmFrames[2];
@@ -267,6 +268,7 @@ void ShowCursor(std::int16_t x, std::int16_t y) {
 
 void Pause(std::int16_t n) {
   if (n <= 0) return;
+  UnitsWaited += static_cast<std::uint32_t>(n);
   if (!CalmFramesBusy) {
     WaitUnits(n);
     return;

@@ -26,7 +26,6 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SOURCE=$(git -C "$HERE" rev-parse --show-toplevel)
 COMMIT=$(git -C "$SOURCE" rev-parse HEAD)
 WORK=$SOURCE/build/fresh/$release
-ROOT=$WORK/root
 USER_NAME=player
 HOME_DIR=/home/$USER_NAME
 CLONE="$HOME_DIR/My Games/torvenhald"
@@ -42,6 +41,7 @@ fail() {
 
 # shellcheck source=tests/support/chroots.sh
 . "$HERE/../support/chroots.sh"
+ROOT=$(plain_folder "$WORK/root")
 MIRROR=${MIRROR:-$(host_mirror)}
 SECURITY=${MIRROR%/debian}/debian-security
 

@@ -17,6 +17,18 @@ host_mirror() {
   echo "${uri%/}"
 }
 
+# plain_folder PATH: PATH where debootstrap, pbuilder and the rest can take
+# it, else a folder of /var/tmp named after it. Their scripts split a path at
+# its blanks (debootstrap's first chroot into such a root fails), so a
+# checkout whose path holds one keeps its chroots there.
+plain_folder() {
+  if [[ $1 =~ ^[A-Za-z0-9_./+-]+$ ]]; then
+    echo "$1"
+  else
+    echo "/var/tmp/torvenhald-$(printf %s "$1" | sha256sum | cut -c1-16)"
+  fi
+}
+
 # in_root ROOT: the processes whose root directory is ROOT.
 in_root() {
   local dir

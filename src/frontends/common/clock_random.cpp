@@ -6,9 +6,16 @@
 
 #include "screen/console.h"
 
-static std::mt19937_64 Generator;
+#include "frontends/common/front_end.h"
 
-float NextRandom() { return UnitFromBits(Generator()); }
+static std::mt19937_64 Generator;
+static std::uint64_t Seed = 0;
+static std::uint64_t Draws = 0;
+
+float NextRandom() {
+  ++Draws;
+  return UnitFromBits(Generator());
+}
 
 // The seconds since midnight make runs differ, as on the machine; the finer
 // part of the clock makes two runs started within one second differ too.
@@ -20,6 +27,13 @@ void SeedRandomFromClock() {
       static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
   timespec fine{};
   clock_gettime(CLOCK_REALTIME, &fine);
-  std::seed_seq seed{seconds, static_cast<std::uint32_t>(fine.tv_nsec)};
+  const auto finer = static_cast<std::uint32_t>(fine.tv_nsec);
+  std::seed_seq seed{seconds, finer};
   Generator.seed(seed);
+  Seed = std::uint64_t{seconds} << 32 | finer;
+  Draws = 0;
 }
+
+std::uint64_t RandomSeed() { return Seed; }
+
+std::uint64_t RandomDraws() { return Draws; }

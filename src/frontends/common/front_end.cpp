@@ -15,10 +15,15 @@ static const char* Program = "torvenhald";
 
 int PlayFromCommandLine(int argc, const char* const* argv, const FrontEnd& frontEnd) {
   Program = frontEnd.program;
-  const OptionsResult result = ParseOptions(argc, argv, frontEnd.program, frontEnd.offersNoMouse,
-                                            frontEnd.offersScreenReader, frontEnd.offersMute);
+  const OptionsResult result =
+      ParseOptions(argc, argv, frontEnd.program, frontEnd.offersNoMouse,
+                   frontEnd.offersScreenReader, frontEnd.offersMute, frontEnd.takeRecords != nullptr);
   const int status = ActOnOptions(result);
   if (status >= 0) return status;
+  if (frontEnd.takeRecords != nullptr) {
+    const int recordsStatus = frontEnd.takeRecords(result.options);
+    if (recordsStatus >= 0) return recordsStatus;
+  }
   CalmMode = result.options.calm;
   NextComputerLevel = result.options.level;
   if (frontEnd.takeOptions != nullptr) frontEnd.takeOptions(result.options);

@@ -31,6 +31,11 @@ struct FrontEnd {
   // What the console itself takes from the options, before the game opens
   // it; null where it takes nothing.
   void (*takeOptions)(const Options& options);
+  // Where it keeps a record of each game (TakeRecordOptions, records.h):
+  // acts on --stats and --forget, giving the exit status, or sets up the
+  // keeping of games unless --no-record and gives -1 to play. Null where
+  // nothing is kept.
+  int (*takeRecords)(const Options& options);
 };
 
 // The whole of a front end's main. Reads the command line; for --help,
@@ -38,6 +43,12 @@ struct FrontEnd {
 // the exit status. Otherwise hands the options to the game and the console,
 // once, and runs the game, which ends the program itself.
 int PlayFromCommandLine(int argc, const char* const* argv, const FrontEnd& frontEnd);
+
+// The generator's seed for the whole run, the two 32-bit halves that seeded
+// it (the seconds since midnight, then the finer part of the clock), and the
+// numbers drawn since: a game's place in the run, for a replay.
+std::uint64_t RandomSeed();
+std::uint64_t RandomDraws();
 
 // Ends the program, before the game has drawn anything, with one line on
 // standard error that names the program and says why, and status 2.

@@ -31,6 +31,7 @@
 
 #include "frontends/common/console_turn.h"
 #include "frontends/common/front_end.h"
+#include "frontends/common/records.h"
 #include "frontends/terminal/narration_row.h"
 #include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_console.h"
@@ -626,9 +627,15 @@ void TellSentences(const std::vector<std::string>& sentences, std::size_t looks)
   if (Term.screenReader) QueueSentences(Term.told, sentences, looks);
 }
 
+// Told once the terminal is given back: a line on stderr now would land on
+// the board.
+int KeepTerminalGames(const Options& options) {
+  return TakeRecordOptions(options, "torvenhald", "terminal", true);
+}
+
 }  // namespace
 
-const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions};
+const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions, KeepTerminalGames};
 
 // The terminal makes no sound.
 const ConsolePrimitives Primitives = {ShowChanges, TellSentences, nullptr, &Term.queue};

@@ -20,6 +20,7 @@
 
 #include "frontends/common/console_turn.h"
 #include "frontends/common/front_end.h"
+#include "frontends/common/records.h"
 #include "frontends/pixels/icon.h"
 #include "frontends/pixels/input.h"
 #include "frontends/pixels/renderer.h"
@@ -275,9 +276,14 @@ void ShowChanges() {
 
 void TakeWindowOptions(const Options& options) { StartSound(options.sound); }
 
+int KeepWindowGames(const Options& options) {
+  return TakeRecordOptions(options, "torvenhald-sdl", "window", false);
+}
+
 }  // namespace
 
-const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions};
+const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions,
+                                 KeepWindowGames};
 
 // The window does not narrate; its sound is window_sound.cpp's.
 const ConsolePrimitives Primitives = {ShowChanges, nullptr, StartCue, &Win.queue};
