@@ -66,6 +66,15 @@ async def expect(client, who, wanted):
         raise Failure(f"{who} got '{said}', not '{wanted}'")
 
 
+async def expect_peers_and_present(client, who, peers):
+    """The other side's messages PEERS in their order, and once `present`:
+    messages sent on one connection and a seat taken on another reach the
+    relay in either order, so `present` may come before or among them."""
+    said = [await receive(client, who) for _ in range(len(peers) + 1)]
+    if [line for line in said if line != "present"] != peers or said.count("present") != 1:
+        raise Failure(f"{who} got {said}, not {peers} in order and 'present'")
+
+
 async def take_seat(client, who, request, seat):
     await client.send(request)
     said = await receive(client, who)
@@ -92,10 +101,9 @@ async def play(port, log):
 
         guest = await websockets.connect(url)
         _, token = await take_seat(guest, "the guest", f"join 1 {code}", 1)
-        # What the host sent before the guest came, then the host is there.
-        for seq, payload in enumerate(host_said):
-            await expect(guest, "the guest", f"peer {seq} {payload}")
-        await expect(guest, "the guest", "present")
+        # What the host sent, and that the host is there.
+        await expect_peers_and_present(
+            guest, "the guest", [f"peer {seq} {payload}" for seq, payload in enumerate(host_said)])
         await expect(host, "the host", "present")
         await log.wait_for(f"torvenhald-server: room {code} joined seat 1")
 
@@ -127,8 +135,7 @@ async def play(port, log):
             seat = await take_seat(guest, "the guest back", f"resume 1 {code} {token} 5", 1)
             if seat != (code, token):
                 raise Failure(f"the guest resumed room {code} and was seated in {seat}")
-            await expect(guest, "the guest", f"peer 5 {host_said[5]}")
-            await expect(guest, "the guest", "present")
+            await expect_peers_and_present(guest, "the guest", [f"peer 5 {host_said[5]}"])
             await expect(host, "the host", "present")
             await log.wait_for(f"torvenhald-server: room {code} back seat 1")
 
