@@ -91,7 +91,8 @@ run --host
 [ "$status" = 2 ] && [ "$err" = "torvenhald: standard input is not a terminal" ] ||
   fail "--host without a terminal: status $status, stderr '$err'"
 
-# The window game's own option: --mute, and the terminal's are not its own.
+# The window game's own option, --mute, and its match; the terminal's
+# --no-mouse is not its own.
 if [ -n "${3:-}" ]; then
   window_help=$("$3" --help </dev/null 2>/dev/null)
   grep -q -- "^  --mute " <<<"$window_help" || fail "the window game's --help does not explain --mute"
@@ -101,7 +102,15 @@ if [ -n "${3:-}" ]; then
   [ "$status" = 2 ] && [[ $err == "torvenhald-sdl: --level takes easy, normal or hard; usage: torvenhald-sdl "* ]] ||
     fail "the window game took --level medium: status $status, $err"
   grep -q -- "--no-mouse" <<<"$window_help" && fail "the window game's --help offers --no-mouse"
-  grep -q -- "--host" <<<"$window_help" && fail "the window game's --help offers --host"
+  grep -q -- "^  --host " <<<"$window_help" || fail "the window game's --help does not explain --host"
+  # A match's options, refused as the terminal's are, before a window opens.
+  for args in "--host --level hard" "--join K7M2PQ --level easy" "--listen 127.0.0.1:0"; do
+    status=0
+    # shellcheck disable=SC2086
+    err=$("$3" $args </dev/null 2>&1 >/dev/null) || status=$?
+    [ "$status" = 2 ] && [[ $err == "torvenhald-sdl: "*"; usage: torvenhald-sdl "* ]] ||
+      fail "the window game took '$args': status $status, $err"
+  done
   run --help
   grep -q -- "--mute" <<<"$out" && fail "the terminal game's --help offers --mute"
 fi

@@ -1,5 +1,6 @@
 // A scripted player that joins a room over the link and plays a match with a
-// fixed fleet, firing at every cell in order, but cheats:
+// fixed fleet, firing at every cell in order, and cheats unless told not to:
+//   torvenhald-cheating-peer PORT CODE honest    no lie at all
 //   torvenhald-cheating-peer PORT CODE lie-hit   a hit answered as a miss
 //   torvenhald-cheating-peer PORT CODE lie-miss  a miss answered as a hit
 //   torvenhald-cheating-peer PORT CODE garbage   words of no message, first
@@ -46,8 +47,10 @@ std::string Lie(const std::string& payload, char from) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc == 4 ? argv[3] : "";
-  if (mode != "lie-hit" && mode != "lie-miss" && mode != "garbage" && mode != "replay") {
-    std::fputs("usage: torvenhald-cheating-peer PORT CODE lie-hit|lie-miss|garbage|replay\n", stderr);
+  if (mode != "honest" && mode != "lie-hit" && mode != "lie-miss" && mode != "garbage" &&
+      mode != "replay") {
+    std::fputs("usage: torvenhald-cheating-peer PORT CODE honest|lie-hit|lie-miss|garbage|replay\n",
+               stderr);
     return 2;
   }
   // No answer's bit is either of these: only the lies turn one.

@@ -12,6 +12,7 @@
 //   torvenhald-window-check close WINDOW-ID
 //   torvenhald-window-check wait-picture MILLISECONDS
 //   torvenhald-window-check text SHOT.ppm ROW COL TEXT
+//   torvenhald-window-check row SHOT.ppm ROW
 //   torvenhald-window-check connect
 //   torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS
 //   torvenhald-window-check marks SHOT.ppm
@@ -91,6 +92,7 @@ void Usage() {
                "       torvenhald-window-check close WINDOW-ID\n"
                "       torvenhald-window-check wait-picture MILLISECONDS\n"
                "       torvenhald-window-check text SHOT.ppm ROW COL TEXT\n"
+               "       torvenhald-window-check row SHOT.ppm ROW\n"
                "       torvenhald-window-check connect\n"
                "       torvenhald-window-check hold WINDOW-ID MILLISECONDS TIMEOUT-MILLISECONDS\n"
                "       torvenhald-window-check marks SHOT.ppm\n"
@@ -174,6 +176,28 @@ int Text(const char* shotPath, int row, int col, const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (!ShowsGlyph(shot, row, col + static_cast<int>(i), static_cast<std::uint8_t>(text[i])))
       return 1;
+  return 0;
+}
+
+// The text that row shows in white, printed without the blanks at its ends;
+// a cell of no printable character as '?'. For what the test cannot know
+// beforehand, such as a room's code.
+int Row(const char* shotPath, int row) {
+  Image shot;
+  if (!ReadPpm(shotPath, shot)) return 2;
+  std::string text;
+  for (int col = 1; col <= ScreenCols; ++col) {
+    char shown = '?';
+    for (int glyph = ' '; glyph <= '~'; ++glyph)
+      if (ShowsGlyph(shot, row, col, static_cast<std::uint8_t>(glyph))) {
+        shown = static_cast<char>(glyph);
+        break;
+      }
+    text += shown;
+  }
+  const std::size_t first = text.find_first_not_of(' ');
+  text = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::printf("%s\n", text.c_str());
   return 0;
 }
 
@@ -448,6 +472,7 @@ int main(int argc, char** argv) {
     return Heard(argv[2], std::atol(argv[3]), Match::Cut, argc - 4, argv + 4);
   if (command == "heard-end" && argc >= 4) return Heard(argv[2], 0, Match::End, argc - 3, argv + 3);
   if (command == "banner" && argc == 3) return Banner(argv[2]);
+  if (command == "row" && argc == 4) return Row(argv[2], std::atoi(argv[3]));
   if (command == "text" && argc == 6) return Text(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   Usage();
 }

@@ -27,6 +27,7 @@
 #include "frontends/window/window_console.h"
 #include "frontends/window/window_input.h"
 #include "frontends/window/window_sound.h"
+#include "netplay/match_game.h"
 #include "screen/console.h"
 #include "screen/input_queue.h"
 #include "screen/screen_changes.h"
@@ -283,7 +284,7 @@ int KeepWindowGames(const Options& options) {
 }  // namespace
 
 const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions,
-                                 KeepWindowGames, nullptr};
+                                 KeepWindowGames, netplay::PlayMatch};
 
 // The window does not narrate; its sound is window_sound.cpp's.
 const ConsolePrimitives Primitives = {ShowChanges, nullptr, StartCue, &Win.queue};

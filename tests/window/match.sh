@@ -1,0 +1,105 @@
+#!/bin/bash
+# The window game hosting a match, with the relay inside the game, against
+# a scripted player that joins the room the window's top row names:
+#   shot      an honest player: the window shows the invitation and the
+#             waits, the other player's shots reach the window's grid and
+#             are heard, and Esc resigns, which the other side is told
+#   cheat     a player that answers a hit as a miss is caught at the cell it
+#             lied about, told on the status row, and the window wins
+# Usage: match.sh GAME CHECK CASE PEER
+source "$(dirname "$0")/lib.sh"
+CASE=${3:?case}
+PEER=${4:?torvenhald-cheating-peer}
+TIMEOUT=30
+PEER_PID=
+end_peer() {
+  [ -n "$PEER_PID" ] && kill "$PEER_PID" 2>/dev/null && wait "$PEER_PID" 2>/dev/null
+  PEER_PID=
+}
+trap 'end_peer; cleanup' EXIT
+# What fail prints: the window's, then what the other player wrote.
+window_screen() { :; }
+eval "window_$(declare -f screen)"
+screen() {
+  window_screen
+  [ -s "$WORK/peer.out" ] && { echo "--- the other player ---"; cat "$WORK/peer.out"; }
+  return 0
+}
+
+INVITE_ROW=1
+STATUS_ROW=17
+LEGEND_LAST_ROW=22
+# The text of row N of the window, without the blanks at its ends.
+row_text() { shoot && "$CHECK" row "$WORK/shot.ppm" "$1"; }
+row_is() { [ "$(row_text "$1")" = "$2" ]; }
+wait_row() { wait_until "\"$2\" on row $1 (it shows \"$(row_text "$1")\")" row_is "$@"; }
+wait_status_row() { wait_row $STATUS_ROW "$1"; }
+# The legend's last line, inside its box: what the board is at.
+legend_is() { shoot && "$CHECK" text "$WORK/shot.ppm" $LEGEND_LAST_ROW 8 "$1"; }
+wait_legend() { wait_until "the legend's line \"$1\"" legend_is "$1"; }
+
+# The window's turn: the battle's legend, and nothing awaited of the other.
+my_turn() {
+  local status
+  legend_is "   [ESC] - Resign and exit" || return 1
+  status=$(row_text $STATUS_ROW)
+  [ -z "$status" ] || [ "$status" = "The coin says: you fire first." ]
+}
+# click_when_my_turn X Y: a click on cell (X, Y) of the other player's grid
+# in the window's turn; a click on a cell already shot asks nothing of the
+# other side, and one in the other's turn is not taken.
+click_when_my_turn() { ! my_turn || click_cell $(($2 + 4)) $(($1 + 22)); }
+
+start_display
+start_window_game --host
+wait_status_row "Waiting for the other player to join."
+invite=$(row_text $INVITE_ROW)
+[[ $invite =~ ^torvenhald\ --join\ 127\.0\.0\.1:([0-9]+)/([2-9A-HJKMNP-Z]{6})$ ]] ||
+  fail "invitation \"$invite\""
+port=${BASH_REMATCH[1]} code=${BASH_REMATCH[2]}
+wait_legend "   [END] - Random set ship"
+
+peer_mode=honest
+[ "$CASE" = cheat ] && peer_mode=lie-hit
+"$PEER" "$port" "$code" "$peer_mode" >"$WORK/peer.out" 2>&1 &
+PEER_PID=$!
+window_keys End
+wait_legend "   [ESC] - Resign and exit"
+
+case "$CASE" in
+  shot)
+    # The window fires once, at A 2, where the other player's fleet has no
+    # ship, when its turn comes first; the other player fires along row 1
+    # from A 1 until it misses, and then the turn is the window's.
+    fire_once() {
+      [ -e "$WORK/fired" ] || ! my_turn && return 0
+      touch "$WORK/fired"
+      click_cell 6 23
+    }
+    shot_reached() { fire_once; player_marks | grep -q '^1,1 ' && my_turn; }
+    wait_until "the other player's shots from A 1 on the window's grid ($(player_marks))" shot_reached
+    expected=(RandomFleet -)
+    [ -e "$WORK/fired" ] && expected+=(PlayerMiss)
+    while read -r cell result; do
+      [[ $cell == *,1 ]] || fail "a mark off row 1: $cell $result"
+      [ "$result" = hit ] && expected+=(ComputerHit) || expected+=(ComputerMiss)
+    done < <(player_marks | sort -t, -k1n)
+    [ "${expected[-1]}" = ComputerMiss ] || fail "the other player's turn ended on a hit"
+    heard() { "$CHECK" heard "$SDL_DISKAUDIOFILE" "$@" >"$WORK/check.log" 2>&1; }
+    wait_until "the sound of ${expected[*]}" heard "${expected[@]}"
+    window_keys Escape
+    wait_status 0
+    wait_until "the other player told of the end" grep -qx 'match over' "$WORK/peer.out"
+    ;;
+  cheat)
+    caught() { click_when_my_turn 1 1; row_is $STATUS_ROW "Cheat at A 1: a false answer."; }
+    wait_until "the cheat caught at A 1 (the status row shows \"$(row_text $STATUS_ROW)\")" caught
+    won() { shoot && [ "$("$CHECK" banner "$WORK/shot.ppm")" = Won ]; }
+    wait_until "the winner's banner" won
+    window_keys Escape
+    wait_status 0
+    ;;
+  *)
+    fail "unknown case $CASE"
+    ;;
+esac
