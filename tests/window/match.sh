@@ -18,7 +18,6 @@ end_peer() {
 }
 trap 'end_peer; cleanup' EXIT
 # What fail prints: the window's, then what the other player wrote.
-window_screen() { :; }
 eval "window_$(declare -f screen)"
 screen() {
   window_screen
