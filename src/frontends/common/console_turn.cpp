@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/replay.h"
 #include "listeners/narration.h"
 #include "listeners/sound.h"
 #include "screen/console.h"
@@ -21,6 +22,7 @@ Turns State;
 
 // What polls and waits share: `units` 0 at a poll.
 void TakeTurn(const ConsolePrimitives& console, std::int16_t units) {
+  if (SkippingReplay()) return;
   if (console.tellSentences != nullptr) {
     const std::vector<std::string> sentences = NarrateNow(State.narration);
     console.tellSentences(sentences, State.narration.looked);
@@ -41,7 +43,7 @@ ScreenSpot ReaderSpot() { return ActiveSpot(State.narration); }
 std::string PollTurn(const ConsolePrimitives& console) {
   TakeCalmModeAsked();
   TakeTurn(console, 0);
-  std::string key = TakeInput(*console.input);
+  std::string key = Replaying() ? ReplayInput(*console.input) : TakeInput(*console.input);
   const std::int16_t code = KeyCodeOf(key);
   if (console.tellSentences != nullptr) NoteInput(State.narration, code, Pointer);
   if (console.startCue != nullptr) NoteHeardInput(State.listener, code, Pointer);
