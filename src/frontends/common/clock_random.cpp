@@ -11,9 +11,6 @@
 static std::mt19937_64 Generator;
 static std::uint64_t Seed = 0;
 static std::uint64_t Draws = 0;
-static bool FromReplay = false;
-static std::uint64_t ReplaySeed = 0;
-static std::uint64_t ReplayDraws = 0;
 
 float NextRandom() {
   ++Draws;
@@ -23,15 +20,6 @@ float NextRandom() {
 // The seconds since midnight make runs differ, as on the machine; the finer
 // part of the clock makes two runs started within one second differ too.
 void SeedRandomFromClock() {
-  if (FromReplay) {
-    FromReplay = false;
-    Seed = ReplaySeed;
-    std::seed_seq seed{static_cast<std::uint32_t>(Seed >> 32), static_cast<std::uint32_t>(Seed)};
-    Generator.seed(seed);
-    Generator.discard(ReplayDraws);
-    Draws = ReplayDraws;
-    return;
-  }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -50,8 +38,10 @@ std::uint64_t RandomSeed() { return Seed; }
 
 std::uint64_t RandomDraws() { return Draws; }
 
-void ReplayRandomFrom(std::uint64_t seed, std::uint64_t draws) {
-  FromReplay = true;
-  ReplaySeed = seed;
-  ReplayDraws = draws;
+void SeedRandomAt(std::uint64_t seed, std::uint64_t draws) {
+  std::seed_seq seeds{static_cast<std::uint32_t>(seed >> 32), static_cast<std::uint32_t>(seed)};
+  Generator.seed(seeds);
+  Generator.discard(draws);
+  Seed = seed;
+  Draws = draws;
 }

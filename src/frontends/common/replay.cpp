@@ -19,6 +19,11 @@ namespace {
 struct ReplayState {
   bool on = false;
   bool skipping = false;
+  // A game that was not its run's first began by End in the battle of the
+  // one before, which waits one blink more before its first shot: a game of
+  // the replay's own, neither shown nor kept, is left by End to begin it the
+  // same way.
+  bool leadIn = false, leadInBegun = false;
   bool begun = false;     // the recorded game's placement has begun
   bool ended = false;     // the game has been handed on, as the record says
   std::size_t next = 0;   // the recorded input the game takes next
@@ -42,12 +47,18 @@ bool SameInput(const TakenInput& a, const TakenInput& b) {
 }
 
 void BeginRecordedGame() {
-  // A second game would be another game than the record's.
+  if (Replay.leadIn && !Replay.leadInBegun) {
+    Replay.leadInBegun = true;
+    return;
+  }
+  // A game more would be another game than the record's.
   if (Replay.begun) WentAnotherWay("a new game began before it ended");
+  Replay.leadIn = false;
   Replay.begun = true;
   Replay.polls = 0;
   Replay.next = 0;
   NextComputerLevel = Replay.level;
+  SeedRandomAt(Replay.record.seed, Replay.record.drawsBefore);
 }
 
 void EndRecordedGame(const PlayedGame& game) {
@@ -80,15 +91,15 @@ void StartReplay(const GameRecord& record, const std::string& name,
   Replay.record = record;
   Replay.name = name;
   Replay.tell = tell;
+  Replay.leadIn = record.drawsBefore > 0;
   if (const Level* level = LevelNamed(record.opponent)) Replay.level = level->number;
-  ReplayRandomFrom(record.seed, record.drawsBefore);
   StartPlayedGame = BeginRecordedGame;
   KeepPlayedGame = EndRecordedGame;
 }
 
 bool Replaying() { return Replay.on; }
 
-bool SkippingReplay() { return Replay.skipping; }
+bool SkippingReplay() { return Replay.skipping || Replay.leadIn; }
 
 std::string ReplayInput(InputQueue& queue) {
   for (;;) {
@@ -99,7 +110,9 @@ std::string ReplayInput(InputQueue& queue) {
     if (code == KeyEnd) Replay.skipping = true;
   }
   Pointer = {PointerAction::None, 0, 0};
-  if (Replay.ended || !Replay.begun) return "";
+  // End lays the lead-in's fleet at random, then leaves its battle.
+  if (Replay.leadIn) return std::string(1, static_cast<char>(KeyEnd));
+  if (Replay.ended) return "";
   const std::vector<TakenInput>& inputs = Replay.record.inputs;
   if (Replay.next == inputs.size()) WentAnotherWay("it went on after its last input");
   const std::uint32_t poll = Replay.polls++;
@@ -114,3 +127,5 @@ std::string ReplayInput(InputQueue& queue) {
   }
   return std::string(1, static_cast<char>(input.key));
 }
+
+void EraseReplayRecords() { Replay = ReplayState{}; }

@@ -26,3 +26,7 @@ bool SkippingReplay();
 // PollKey's answer while replaying: the recorded input of this poll, or "";
 // what the player typed since is taken from `queue` and acted on.
 std::string ReplayInput(InputQueue& queue);
+
+// No replay, as when the program starts: for the tests that run many games
+// in one process.
+void EraseReplayRecords();
