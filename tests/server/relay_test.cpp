@@ -2,6 +2,7 @@
 // the network part is told to do out, as tables.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -386,6 +387,28 @@ TEST(RelayParts, CommandLine) {
   EXPECT_EQ(line.options.port, 0);
   EXPECT_EQ(line.options.limits.grace, 250ms);
   EXPECT_EQ(line.options.limits.max_attempts, 7u);
+}
+
+// Each option that --help lists is one the command line takes, and a value
+// given to it changes what the relay is started with.
+TEST(RelayParts, CommandLineTakesEveryOptionItsHelpLists) {
+  const std::vector<std::string_view> help{"--help"};
+  std::istringstream lines(ParseCommandLine(help).message);
+  int taken = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  --")) continue;
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    if (name == "--help" || name == "--version") continue;
+    const std::vector<std::string_view> args{name, name == "--listen" ? "127.0.0.2:1" : "2"};
+    const CommandLine given = ParseCommandLine(args);
+    EXPECT_EQ(given.action, CommandAction::Serve) << name << ": " << given.message;
+    const ServerOptions unchanged;
+    EXPECT_FALSE(given.options.address == unchanged.address && given.options.port == unchanged.port &&
+                 given.options.limits == unchanged.limits)
+        << name << " changes nothing";
+    ++taken;
+  }
+  EXPECT_EQ(taken, 13);
 }
 
 }  // namespace
