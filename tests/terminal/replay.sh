@@ -41,6 +41,8 @@ case_screens() {
   keys Space Up Left Enter x r
   wait_battle
   keys Space Down Right Space
+  # At the game's own pace: as long as the game took.
+  local TIMEOUT=$((TIMEOUT > 120 ? TIMEOUT : 120))
   wait_until "the replay's end" over
   [ "$(screen)" = "$PLAYED_END" ] || fail "the replay's end screen is not the game's:
 $PLAYED_END"
