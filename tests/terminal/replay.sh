@@ -8,14 +8,23 @@ source "$(dirname "$0")/lib.sh"
 
 STATE="$WORK/state"
 
-# The distinct screens of the pane's log up to UNTIL, in order, each written
-# once however many chunks of the log left it as it was.
+# The screens of the pane's log up to UNTIL that the game showed, in order,
+# each written once however many chunks of the log left it as it was. A
+# screen the game shows stays for a wait, 25 ms at least; one gone within
+# 10 ms is the pane halfway through a drawing that came in two chunks, as it
+# may come in one run and not in another.
 distinct_screens() {
   log_screens 0 "$1" | awk '
-    /^@/ { if (started && block != last) { printf "%s", block; print "----"; last = block }
-           started = 1; block = ""; next }
+    function flush(until) {
+      if (started && until - at >= 0.010 && block != last) {
+        printf "%s", block
+        print "----"
+        last = block
+      }
+    }
+    /^@/ { flush(substr($0, 2) + 0); started = 1; at = substr($0, 2) + 0; block = ""; next }
     { block = block $0 "\n" }
-    END { if (started && block != last) { printf "%s", block; print "----" } }'
+    END { flush(at + 1) }'
 }
 
 play_kept_game() {
@@ -51,11 +60,11 @@ $PLAYED_END"
   local until
   until=$(log_now)
   distinct_screens "$until" >"$WORK/replayed"
-  cmp -s "$WORK/played" "$WORK/replayed" ||
-    fail "the replay's screens are not the game's: $(diff "$WORK/played" "$WORK/replayed" | head -40)"
   ended && fail "a key but Esc and End ended the replay"
   keys Escape
   wait_exit 0
+  cmp -s "$WORK/played" "$WORK/replayed" ||
+    fail "the replay's screens are not the game's: $(diff "$WORK/played" "$WORK/replayed" | head -40)"
   [ ! -e "$STATE/torvenhald/records.sqlite-journal" ] || fail "the replay wrote to the records"
   [ "$(sqlite3 -readonly "$STATE/torvenhald/records.sqlite" 'SELECT count(*) FROM games')" = 1 ] ||
     fail "the replay was kept as a game"
