@@ -2,8 +2,9 @@
 // that notes the screen model at every wait and poll: two games of one run
 // are played and kept (the first left by End after its first shots, the
 // second to its end), then each is replayed from its record alone. The
-// replay shows the same screens after the same waits, whatever else is typed;
-// End shows its end at once; a record the game does not follow is stopped
+// replay shows the same screens after the same waits, whatever else is typed,
+// and tells what the game told, each recorded input named before it; End
+// shows its end at once; a record the game does not follow is stopped
 // and told.
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ struct Shown {
 struct FakeConsole {
   InputQueue queue;
   std::vector<Shown> shown;
+  std::vector<std::string> told;
   std::function<void()> onEvents;
 };
 
@@ -56,6 +58,10 @@ std::string ScreenNow() {
 }
 
 void Show() { Fake.shown.push_back({ScreenNow(), UnitsSinceLogStart()}); }
+
+void Tell(const std::vector<std::string>& sentences, std::size_t) {
+  Fake.told.insert(Fake.told.end(), sentences.begin(), sentences.end());
+}
 
 // One input of a script: a key, or a pointer event where action is not None.
 struct Typed {
@@ -82,10 +88,12 @@ constexpr Key Right{static_cast<std::uint8_t>(KeyRight), true};
 struct Kept {
   GameRecord record;
   std::size_t firstShown, endShown;
+  std::size_t endTold;
 };
 
 struct PlayedRun {
   std::vector<Shown> shown;
+  std::vector<std::string> told;
   std::vector<Kept> games;
 };
 
@@ -94,12 +102,13 @@ std::uint64_t DrawsAtStart = 0;
 
 void BeginKept() {
   DrawsAtStart = RandomDraws();
-  KeptGames->push_back({{}, Fake.shown.size(), 0});
+  KeptGames->push_back({{}, Fake.shown.size(), 0, 0});
 }
 
 void Keep(const PlayedGame& game) {
   Kept& kept = KeptGames->back();
   kept.endShown = Fake.shown.size();
+  kept.endTold = Fake.told.size();
   kept.record = {"2027-01-04T18:00:00.000Z", "terminal", LevelOf(game.level).name,
                  game.result > 0, game.left, game.playerShots, game.playerHits,
                  game.computerShots, game.computerHits, 0, "", RandomSeed(), DrawsAtStart,
@@ -154,6 +163,7 @@ PlayedRun PlayRun() {
   EXPECT_THROW(RunGame(), EndedByGame);
   Fake.onEvents = nullptr;
   run.shown = Fake.shown;
+  run.told = Fake.told;
   KeptGames = nullptr;
   return run;
 }
@@ -233,6 +243,35 @@ TEST_F(Replaying, AGameLeftByEndHoldsItsLastScreenUntilEsc) {
     EXPECT_EQ(replayed[i].cells, Run.shown[game.endShown - 1].cells) << "screen " << i;
 }
 
+// Each recorded input named as it is taken, before the sentences of what it
+// did, which are the game's as it was played.
+TEST_F(Replaying, TellsEachInputAsItIsTakenAndTheGameAsItWasTold) {
+  const Kept& game = Run.games[0];
+  Replay(game.record, game.endShown - game.firstShown + 5);
+  const std::vector<std::string> told = Fake.told;
+  std::vector<std::string> named, others;
+  for (const std::string& sentence : told)
+    (sentence.starts_with("Replay: ") ? named : others).push_back(sentence);
+  EXPECT_EQ(named, (std::vector<std::string>{"Replay: End.", "Replay: Space.", "Replay: Down.",
+                                             "Replay: Space.", "Replay: End."}));
+  const std::vector<std::string> played(Run.told.begin(),
+                                        Run.told.begin() + static_cast<std::ptrdiff_t>(game.endTold));
+  ASSERT_GE(others.size(), played.size());
+  EXPECT_EQ(std::vector<std::string>(others.begin(),
+                                     others.begin() + static_cast<std::ptrdiff_t>(played.size())),
+            played);
+
+  const Kept& second = Run.games[1];
+  Replay(second.record, second.endShown - second.firstShown);
+  named.clear();
+  for (const std::string& sentence : Fake.told)
+    if (sentence.starts_with("Replay: ")) named.push_back(sentence);
+  ASSERT_GE(named.size(), 2u);
+  EXPECT_EQ(named[0], "Replay: End.");
+  EXPECT_EQ(named[1], "Replay: pointer moved to row 6, column 29.");
+  EXPECT_EQ(named.size(), second.record.inputs.size());
+}
+
 TEST_F(Replaying, EndShowsTheEndAtOnce) {
   const Kept& game = Run.games[1];
   constexpr int EndAt = 30;
@@ -290,8 +329,8 @@ TEST_F(Replaying, ARecordTheGameDoesNotFollowIsStoppedAndTold) {
 
 }  // namespace
 
-// The fake console of the program: it shows, and neither narrates nor sounds.
-const ConsolePrimitives Primitives = {Show, nullptr, nullptr, &Fake.queue};
+// The fake console of the program: it shows and narrates, and makes no sound.
+const ConsolePrimitives Primitives = {Show, Tell, nullptr, &Fake.queue};
 
 void TakeEventsUntil(Clock::time_point) {
   if (Fake.onEvents) Fake.onEvents();

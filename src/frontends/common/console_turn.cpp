@@ -1,6 +1,7 @@
 #include "frontends/common/console_turn.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontends/common/replay.h"
@@ -24,7 +25,10 @@ Turns State;
 void TakeTurn(const ConsolePrimitives& console, std::int16_t units) {
   if (SkippingReplay()) return;
   if (console.tellSentences != nullptr) {
-    const std::vector<std::string> sentences = NarrateNow(State.narration);
+    std::vector<std::string> sentences = NarrateNow(State.narration);
+    // The replayed input before what it did, as a player's own goes unsaid.
+    if (std::string given = TakeReplayedInputName(); !given.empty())
+      sentences.insert(sentences.begin(), std::move(given));
     console.tellSentences(sentences, State.narration.looked);
   }
   // The wait is n units from its start, the showing included.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "battle/levels.h"
@@ -31,6 +32,7 @@ struct ReplayState {
   std::int16_t level = LevelNormal;
   GameRecord record;
   std::string name;
+  std::string given;  // the name of the input just given
   void (*tell)(const std::string&) = nullptr;
 };
 
@@ -40,6 +42,26 @@ ReplayState Replay;
   Replay.tell(Replay.name + " cannot be replayed exactly: " + how +
               ", so it was stopped rather than show another game");
   EndProgram();
+}
+
+std::string InputName(const TakenInput& input) {
+  static const char* const Pointers[] = {"", "pointer moved to", "left click at",
+                                         "middle click at", "right click at", "wheel at",
+                                         "tap at"};
+  if (input.pointer.action != PointerAction::None)
+    return std::string(Pointers[static_cast<int>(input.pointer.action)]) + " row " +
+           std::to_string(input.pointer.row) + ", column " + std::to_string(input.pointer.col);
+  switch (input.key) {
+    case KeyUp: return "Up";
+    case KeyDown: return "Down";
+    case KeyLeft: return "Left";
+    case KeyRight: return "Right";
+    case KeySpace: return "Space";
+    case KeyEnter: return "Enter";
+    case KeyEnd: return "End";
+    case KeyEsc: return "Esc";
+    default: return std::string(1, static_cast<char>(input.key));
+  }
 }
 
 bool SameInput(const TakenInput& a, const TakenInput& b) {
@@ -121,11 +143,14 @@ std::string ReplayInput(InputQueue& queue) {
   if (input.units != UnitsSinceLogStart())
     WentAnotherWay("its input " + std::to_string(Replay.next + 1) + " came after another wait");
   ++Replay.next;
+  Replay.given = "Replay: " + InputName(input) + ".";
   if (input.pointer.action != PointerAction::None) {
     Pointer = input.pointer;
     return "";
   }
   return std::string(1, static_cast<char>(input.key));
 }
+
+std::string TakeReplayedInputName() { return std::exchange(Replay.given, std::string()); }
 
 void EraseReplayRecords() { Replay = ReplayState{}; }

@@ -27,6 +27,11 @@ bool SkippingReplay();
 // what the player typed since is taken from `queue` and acted on.
 std::string ReplayInput(InputQueue& queue);
 
+// The recorded input the last ReplayInput gave, named for a reader
+// ("Replay: Space."), then "" until the next one: the consoles' turn tells it
+// before the sentences of what it did.
+std::string TakeReplayedInputName();
+
 // No replay, as when the program starts: for the tests that run many games
 // in one process.
 void EraseReplayRecords();
