@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                           .replay = 12},
         RecordOptionsCase{.name = "ReplayAndStats", .args = {"--replay", "1", "--stats"},
                           .offersRecords = true, .action = OptionsAction::Refuse,
-                          .message = Clash("--replay goes apart from --stats and --forget")},
+                          .message = Clash("--replay goes apart from --stats, --forget, --host and --join")},
         RecordOptionsCase{.name = "ReplayOfNoNumber", .args = {"--replay", "1e3"},
                           .offersRecords = true, .action = OptionsAction::Refuse,
                           .message = "torvenhald: --replay takes a game's number from --stats "
