@@ -311,6 +311,8 @@ TEST_F(Replaying, ARecordTheGameDoesNotFollowIsStoppedAndTold) {
       {"another seed", [](GameRecord& r) { ++r.seed; }, ""},
       {"an input after another wait", [](GameRecord& r) { ++r.inputs[8].units; },
        "its input 9 came after another wait"},
+      {"two inputs at one poll", [](GameRecord& r) { r.inputs[8].poll = r.inputs[7].poll; },
+       "its input 9 is at a poll gone by"},
       {"its last input gone", [](GameRecord& r) { r.inputs.pop_back(); },
        "it went on after its last input"},
   };

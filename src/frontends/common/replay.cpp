@@ -139,7 +139,9 @@ std::string ReplayInput(InputQueue& queue) {
   if (Replay.next == inputs.size()) WentAnotherWay("it went on after its last input");
   const std::uint32_t poll = Replay.polls++;
   const TakenInput& input = inputs[Replay.next];
-  if (input.poll != poll) return "";
+  if (input.poll > poll) return "";
+  if (input.poll < poll)
+    WentAnotherWay("its input " + std::to_string(Replay.next + 1) + " is at a poll gone by");
   if (input.units != UnitsSinceLogStart())
     WentAnotherWay("its input " + std::to_string(Replay.next + 1) + " came after another wait");
   ++Replay.next;
