@@ -47,18 +47,22 @@ static std::int16_t MarkShot(std::int16_t& cell, std::int16_t frameLeft) {
   return -1;
 }
 
+bool PlayerShooting = false;
+
 static void EndFlash() {
   Pause(FlashUnits);
   Flash(Blue);
 }
 
 std::int16_t PlayerFire(std::int16_t x, std::int16_t y) {
+  PlayerShooting = true;
   const std::int16_t result = MarkShot(ComputerGrid(y, x), ComputerGridLeft);
   EndFlash();
   return result;
 }
 
 std::int16_t FireAtPlayer(std::int16_t x, std::int16_t y) {
+  PlayerShooting = false;
   const std::int16_t result = MarkShot(PlayerGrid(y, x), PlayerGridLeft);
   if (result == 1) {
     // Ships never touch, so no ship can lie diagonally beside a hit.

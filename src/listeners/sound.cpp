@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "battle/shots.h"
 #include "listeners/screen_reading.h"
 #include "listeners/stage.h"
 #include "screen/drawing.h"
@@ -108,7 +109,7 @@ std::int16_t ShotUnits(Cue shot) {
   return FlashUnits;
 }
 
-Listener StartListening() { return {Stage::Unknown, 0, -1, false, 0, false}; }
+Listener StartListening() { return {Stage::Unknown, 0, -1, 0, false}; }
 
 Cue Hear(Listener& listener, const Hearing& hearing) {
   // A shot's later steps: its cue is playing already.
@@ -135,21 +136,18 @@ Cue Hear(Listener& listener, const Hearing& hearing) {
                             : ShipCellCount(hearing.player) > listener.shipCells ? Cue::ShipSet
                                                                              : Cue::None;
   } else if (hearing.units == FlashUnits && Fighting(before)) {
-    // Only a shot waits a step of the flash; the first after a poll is the
-    // player's, the rest until the next poll the computer's.
-    cue = ShotHeard(hearing, listener.playerTurn);
-    listener.playerTurn = false;
+    // Only a shot waits a step of the flash.
+    cue = ShotHeard(hearing, hearing.playerShooting);
     listener.shotLeft = static_cast<std::int16_t>(ShotUnits(cue) - hearing.units);
   } else if (Over(stage) && stage != before) {
     cue = stage == Stage::Won ? Cue::Won : Cue::Lost;
   }
-  if (hearing.units == 0) listener.playerTurn = true;
   return cue;
 }
 
 Cue HearNow(Listener& listener, std::int16_t units) {
   return Hear(listener, {Screen, PlayerGrid, !EscActs, GameState, CalmMode,
-                         {CalmFrames[0].waiting, CalmFrames[1].waiting}, units});
+                         {CalmFrames[0].waiting, CalmFrames[1].waiting}, units, PlayerShooting});
 }
 
 void NoteHeardInput(Listener& listener, std::int16_t key, PointerEvent pointer) {

@@ -64,7 +64,6 @@ struct Listener {
   Stage stage;              // what the screen showed last
   int shipCells;            // ship cells of the player's grid last seen
   std::int8_t fits;         // the preview's room last seen: 1, 0, or -1 unseen
-  bool playerTurn;          // a poll came since the last shot began
   std::int16_t shotLeft;    // units of the shot in progress still to wait
   bool endTaken;            // the input taken last acts as End
 };
@@ -78,6 +77,7 @@ struct Hearing {
   bool calm;                  // CalmMode
   std::int16_t heldFrames[2]; // calm mode's colours held back (CalmFrames)
   std::int16_t units;         // the wait that begins now; 0 at a poll
+  bool playerShooting;        // and PlayerShooting
 };
 
 // A listener that has heard nothing yet.

@@ -106,13 +106,16 @@ struct Ears {
 // One shot at a cell holding `code`, by the player or (after a miss of the
 // player's) by the computer, on a battle's screen. The computer's shot at a
 // cell already shot (the one it fires after sinking the fleet) shows
-// nothing, and is not heard.
+// nothing, and is not heard. In a match the game polls while the other
+// player aims: a poll before the other's shot makes it no shot of the
+// player's.
 struct ShotCase {
   const char* name;
   bool byPlayer;
   std::int16_t code;
   bool calm;
   Cue cue;
+  bool pollBefore;
 };
 
 class ShotHeard : public ::testing::TestWithParam<ShotCase> {};
@@ -139,6 +142,7 @@ TEST_P(ShotHeard, OnceAtItsFirstStepAndAsLongAsItsFlash) {
     PlayerFire(1, 1);
     ASSERT_EQ(ears.heard.size(), 1u) << "the player's miss first";
     ears.heard.erase(ears.heard.begin());
+    if (c.pollBefore) Headless.onPoll();
     shotStart = Headless.unitsWaited;
     FireAtPlayer(3, 3);
   }
@@ -154,19 +158,23 @@ TEST_P(ShotHeard, OnceAtItsFirstStepAndAsLongAsItsFlash) {
 }
 
 const ShotCase ShotCases[] = {
-    {"PlayerMiss", true, Empty, false, Cue::PlayerMiss},
-    {"PlayerHit", true, Ship, false, Cue::PlayerHit},
-    {"PlayerAgainOnMiss", true, Miss, false, Cue::PlayerAgain},
-    {"PlayerAgainOnHit", true, Hit, false, Cue::PlayerAgain},
-    {"ComputerMiss", false, Empty, false, Cue::ComputerMiss},
-    {"ComputerHit", false, Ship, false, Cue::ComputerHit},
-    {"ComputerAgainUnheard", false, Miss, false, Cue::None},
-    {"CalmPlayerMiss", true, Empty, true, Cue::PlayerMiss},
-    {"CalmPlayerHit", true, Ship, true, Cue::PlayerHit},
-    {"CalmPlayerAgain", true, Hit, true, Cue::PlayerAgain},
-    {"CalmComputerMiss", false, Empty, true, Cue::ComputerMiss},
-    {"CalmComputerHit", false, Ship, true, Cue::ComputerHit},
-    {"CalmComputerShotAgain", false, Hit, true, Cue::None},
+    {"PlayerMiss", true, Empty, false, Cue::PlayerMiss, false},
+    {"PlayerHit", true, Ship, false, Cue::PlayerHit, false},
+    {"PlayerAgainOnMiss", true, Miss, false, Cue::PlayerAgain, false},
+    {"PlayerAgainOnHit", true, Hit, false, Cue::PlayerAgain, false},
+    {"ComputerMiss", false, Empty, false, Cue::ComputerMiss, false},
+    {"ComputerHit", false, Ship, false, Cue::ComputerHit, false},
+    {"ComputerAgainUnheard", false, Miss, false, Cue::None, false},
+    {"CalmPlayerMiss", true, Empty, true, Cue::PlayerMiss, false},
+    {"CalmPlayerHit", true, Ship, true, Cue::PlayerHit, false},
+    {"CalmPlayerAgain", true, Hit, true, Cue::PlayerAgain, false},
+    {"CalmComputerMiss", false, Empty, true, Cue::ComputerMiss, false},
+    {"CalmComputerHit", false, Ship, true, Cue::ComputerHit, false},
+    {"CalmComputerShotAgain", false, Hit, true, Cue::None, false},
+    {"AfterPollMiss", false, Empty, false, Cue::ComputerMiss, true},
+    {"AfterPollHit", false, Ship, false, Cue::ComputerHit, true},
+    {"CalmAfterPollMiss", false, Empty, true, Cue::ComputerMiss, true},
+    {"AfterPollAgainUnheard", false, Miss, false, Cue::None, true},
 };
 INSTANTIATE_TEST_SUITE_P(Table, ShotHeard, ::testing::ValuesIn(ShotCases),
                          [](const auto& shot) { return std::string(shot.param.name); });
@@ -191,8 +199,8 @@ TEST(ShotHeardCalm, ByTheColourHeldBack) {
       shown.cells[19][7 + i] = {static_cast<std::uint8_t>(" [SPACE] - Fire           "[i]), White};
     shown.cells[GridTop - 1][ComputerGridLeft - 1].foreground = static_cast<std::uint8_t>(c.shown);
     Listener listener = StartListening();
-    Hear(listener, {shown, player, false, 0, true, {0, 0}, 0});
-    EXPECT_EQ(Hear(listener, {shown, player, false, 0, true, {0, c.held}, FlashUnits}), c.cue)
+    Hear(listener, {shown, player, false, 0, true, {0, 0}, 0, true});
+    EXPECT_EQ(Hear(listener, {shown, player, false, 0, true, {0, c.held}, FlashUnits, true}), c.cue)
         << "held " << c.held << ", shown " << c.shown;
   }
 }

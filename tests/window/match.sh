@@ -4,6 +4,8 @@
 #   shot      an honest player: the window shows the invitation and the
 #             waits, the other player's shots reach the window's grid and
 #             are heard, and Esc resigns, which the other side is told
+#   calm-mute with --calm and F2 pressed, the same shots neither flash the
+#             background nor sound
 #   cheat     a player that answers a hit as a miss is caught at the cell it
 #             lied about, told on the status row, and the window wins
 # Usage: match.sh GAME CHECK CASE PEER
@@ -50,7 +52,9 @@ my_turn() {
 click_when_my_turn() { ! my_turn || click_cell $(($2 + 4)) $(($1 + 22)); }
 
 start_display
-start_window_game --host
+host_args=(--host)
+[ "$CASE" = calm-mute ] && host_args+=(--calm)
+start_window_game "${host_args[@]}"
 wait_status_row "Waiting for the other player to join."
 invite=$(row_text $INVITE_ROW)
 [[ $invite =~ ^torvenhald\ --join\ 127\.0\.0\.1:([0-9]+)/([2-9A-HJKMNP-Z]{6})$ ]] ||
@@ -65,30 +69,54 @@ PEER_PID=$!
 window_keys End
 wait_legend "   [ESC] - Resign and exit"
 
+# The window fires once, at A 2, where the other player's fleet has no
+# ship, when its turn comes before any shot of the other player's; the other
+# player fires along row 1 from A 1 until it misses, and then the turn is
+# the window's. EXPECTED then holds the cues of those shots.
+fire_once() {
+  [ -e "$WORK/fired" ] || ! my_turn && return 0
+  [ -n "$(player_marks)" ] && return 0
+  touch "$WORK/fired"
+  click_cell 6 23
+}
+shots_reached() { fire_once; player_marks | grep -q '^1,1 ' && my_turn; }
+take_shots() {
+  wait_until "the other player's shots from A 1 on the window's grid ($(player_marks))" shots_reached
+  EXPECTED=()
+  [ -e "$WORK/fired" ] && EXPECTED+=(PlayerMiss)
+  while read -r cell result; do
+    [[ $cell == *,1 ]] || fail "a mark off row 1: $cell $result"
+    [ "$result" = hit ] && EXPECTED+=(ComputerHit) || EXPECTED+=(ComputerMiss)
+  done < <(player_marks | sort -t, -k1n)
+  [ "${EXPECTED[-1]}" = ComputerMiss ] || fail "the other player's turn ended on a hit"
+}
+heard() { "$CHECK" heard "$SDL_DISKAUDIOFILE" "$@" >"$WORK/check.log" 2>&1; }
+resign() {
+  window_keys Escape
+  wait_status 0
+  wait_until "the other player told of the end" grep -qx 'match over' "$WORK/peer.out"
+}
+
 case "$CASE" in
   shot)
-    # The window fires once, at A 2, where the other player's fleet has no
-    # ship, when its turn comes first; the other player fires along row 1
-    # from A 1 until it misses, and then the turn is the window's.
-    fire_once() {
-      [ -e "$WORK/fired" ] || ! my_turn && return 0
-      touch "$WORK/fired"
-      click_cell 6 23
-    }
-    shot_reached() { fire_once; player_marks | grep -q '^1,1 ' && my_turn; }
-    wait_until "the other player's shots from A 1 on the window's grid ($(player_marks))" shot_reached
-    expected=(RandomFleet -)
-    [ -e "$WORK/fired" ] && expected+=(PlayerMiss)
-    while read -r cell result; do
-      [[ $cell == *,1 ]] || fail "a mark off row 1: $cell $result"
-      [ "$result" = hit ] && expected+=(ComputerHit) || expected+=(ComputerMiss)
-    done < <(player_marks | sort -t, -k1n)
-    [ "${expected[-1]}" = ComputerMiss ] || fail "the other player's turn ended on a hit"
-    heard() { "$CHECK" heard "$SDL_DISKAUDIOFILE" "$@" >"$WORK/check.log" 2>&1; }
-    wait_until "the sound of ${expected[*]}" heard "${expected[@]}"
-    window_keys Escape
-    wait_status 0
-    wait_until "the other player told of the end" grep -qx 'match over' "$WORK/peer.out"
+    take_shots
+    wait_until "the sound of RandomFleet - ${EXPECTED[*]}" heard RandomFleet - "${EXPECTED[@]}"
+    resign
+    ;;
+  calm-mute)
+    # F2 once the random fleet's cue is over: the shots after it are silent,
+    # and in calm mode the background never flashes.
+    wait_until "the sound of RandomFleet" heard RandomFleet
+    window_keys F2
+    "$CHECK" wait-flash "$WID" $((TIMEOUT * 1000)) >"$WORK/flash" &
+    WATCHER=$!
+    wait_until "the watch on the background" watching
+    take_shots
+    kill -0 "$WATCHER" 2>/dev/null || fail "the background flashed: $(cat "$WORK/flash")"
+    kill "$WATCHER"
+    wait "$WATCHER"
+    heard RandomFleet || fail "sound after F2: $(cat "$WORK/check.log")"
+    resign
     ;;
   cheat)
     caught() { click_when_my_turn 1 1; row_is $STATUS_ROW "Cheat at A 1: a false answer."; }
