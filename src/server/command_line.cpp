@@ -9,18 +9,25 @@ namespace relay {
 namespace {
 
 constexpr std::string_view Usage =
-    "usage: torvenhald-server [--listen ADDR:PORT] [LIMIT OPTIONS] [--help] [--version]";
+    "usage: torvenhald-server [--listen ADDR:PORT] [--tls-cert FILE --tls-key FILE] "
+    "[LIMIT OPTIONS] [--help] [--version]";
 
 constexpr std::string_view Help =
     "\n\nThe relay of TORVENHALD's matches between two players: rooms named by a\n"
     "code, two players a room, each one's messages passed on to the other.\n\n"
     "  --listen ADDR:PORT      the address and port to listen on (127.0.0.1:8347;\n"
     "                          [ADDR]:PORT for IPv6; port 0: any free port)\n"
+    "  --tls-cert FILE         the certificate chain (PEM) for TLS: with it and\n"
+    "  --tls-key FILE          its key (PEM, not encrypted), every connection is\n"
+    "                          TLS (wss://); with neither, plain ws://\n"
     "  --max-frame BYTES       the longest message taken (16384)\n"
     "  --rate N                messages a second per connection (20)\n"
     "  --burst N               messages at once per connection (40)\n"
     "  --max-per-address N     connections from one address (16)\n"
     "  --max-connections N     connections in all (4096)\n"
+    "  --max-handshakes N      connections still in their TLS or WebSocket\n"
+    "                          handshake (256); more are closed at once\n"
+    "  --handshake-time SECS   how long the handshakes may take (10)\n"
     "  --max-attempts N        codes that name no room, from one address, within\n"
     "                          the attempt window (10)\n"
     "  --attempt-window SECS   that window (60)\n"
@@ -94,11 +101,17 @@ bool ReadValue(std::string_view name, std::string_view value, ServerOptions& opt
     return read.has_value();
   };
   if (name == "--listen") return ReadListen(value, options);
+  if (name == "--tls-cert" || name == "--tls-key") {
+    (name == "--tls-cert" ? options.tls_cert : options.tls_key) = std::string(value);
+    return !value.empty();
+  }
   if (name == "--max-frame") return count(l.max_frame);
   if (name == "--rate") return real(l.rate);
   if (name == "--burst") return real(l.burst) && l.burst >= 1;
   if (name == "--max-per-address") return count(l.max_per_address);
   if (name == "--max-connections") return count(l.max_connections);
+  if (name == "--max-handshakes") return count(l.max_handshakes);
+  if (name == "--handshake-time") return seconds(l.handshake_time);
   if (name == "--max-attempts") return count(l.max_attempts);
   if (name == "--attempt-window") return seconds(l.attempt_window);
   if (name == "--grace") return seconds(l.grace);
@@ -110,9 +123,11 @@ bool ReadValue(std::string_view name, std::string_view value, ServerOptions& opt
 }
 
 constexpr std::string_view Valued[] = {
-    "--listen",       "--max-frame", "--rate",      "--burst",     "--max-per-address",
-    "--max-connections", "--max-attempts", "--attempt-window", "--grace", "--room-life",
-    "--room-idle",    "--seat-time", "--max-transcript"};
+    "--listen",          "--tls-cert",       "--tls-key",        "--max-frame",
+    "--rate",            "--burst",          "--max-per-address", "--max-connections",
+    "--max-handshakes",  "--handshake-time", "--max-attempts",   "--attempt-window",
+    "--grace",           "--room-life",      "--room-idle",      "--seat-time",
+    "--max-transcript"};
 
 bool TakesValue(std::string_view name) {
   for (const std::string_view valued : Valued)
@@ -157,6 +172,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (!ReadValue(name, value, result.options))
       return Refused(std::string(name) + " does not take '" + std::string(value) + "'");
   }
+  if (result.options.tls_cert.empty() != result.options.tls_key.empty())
+    return Refused("--tls-cert and --tls-key go together");
   return result;
 }
 

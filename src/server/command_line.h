@@ -16,6 +16,9 @@ constexpr std::uint16_t DefaultPort = 8347;
 struct ServerOptions {
   std::string address = "127.0.0.1";  // an IPv4 or IPv6 address, unchecked here
   std::uint16_t port = DefaultPort;    // 0: any free port
+  // PEM files: with both, every connection is TLS (wss); with neither, none.
+  std::string tls_cert;
+  std::string tls_key;
   Limits limits;
 };
 
@@ -29,7 +32,8 @@ struct CommandLine {
 
 // The arguments after the program's name. Each option takes `--name VALUE`
 // or `--name=VALUE`; numbers are whole and above 0 but for the port, and
-// durations are in seconds, fractions allowed.
+// durations are in seconds, fractions allowed. --tls-cert and --tls-key
+// come together or not at all; the files are read when the relay starts.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 }  // namespace relay

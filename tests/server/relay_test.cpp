@@ -373,6 +373,12 @@ TEST(RelayParts, CommandLine) {
       {{"--rate", "nan"}, CommandAction::Refuse, "--rate"},
       {{"--frobnicate"}, CommandAction::Refuse, "unknown argument '--frobnicate'"},
       {{"--grace=0.25", "--max-per-address", "3"}, CommandAction::Serve, ""},
+      {{"--tls-cert", "c.pem", "--tls-key=k.pem"}, CommandAction::Serve, ""},
+      {{"--tls-cert", "c.pem"}, CommandAction::Refuse, "--tls-cert and --tls-key go together"},
+      {{"--tls-key", "k.pem"}, CommandAction::Refuse, "--tls-cert and --tls-key go together"},
+      {{"--tls-cert=", "--tls-key", "k.pem"}, CommandAction::Refuse, "--tls-cert does not take ''"},
+      {{"--max-handshakes", "0"}, CommandAction::Refuse, "--max-handshakes does not take '0'"},
+      {{"--handshake-time", "never"}, CommandAction::Refuse, "--handshake-time"},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
@@ -380,8 +386,14 @@ TEST(RelayParts, CommandLine) {
     EXPECT_NE(line.message.find(c.message_part), std::string::npos) << line.message;
   }
   const std::vector<std::string_view> args{"--listen", "[::1]:0", "--grace=0.25",
-                                           "--max-attempts", "7"};
+                                           "--max-attempts", "7", "--tls-cert",
+                                           "a b/cert.pem", "--tls-key", "key.pem",
+                                           "--max-handshakes=3", "--handshake-time", "0.5"};
   const CommandLine line = ParseCommandLine(args);
+  EXPECT_EQ(line.options.tls_cert, "a b/cert.pem");
+  EXPECT_EQ(line.options.tls_key, "key.pem");
+  EXPECT_EQ(line.options.limits.max_handshakes, 3u);
+  EXPECT_EQ(line.options.limits.handshake_time, 500ms);
   EXPECT_EQ(line.options.address, "::1");
   EXPECT_EQ(line.options.port, 0);
   EXPECT_EQ(line.options.limits.grace, 250ms);
