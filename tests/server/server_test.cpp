@@ -425,8 +425,9 @@ class Refusals : public testing::TestWithParam<bool> {
     RelayClient client(port, source, Trusted());
     ASSERT_TRUE(client.Open()) << client.Failure();
     for (const std::string& text : sent) EXPECT_TRUE(client.Send(text));
-    EXPECT_EQ(client.Read(), "error " + error) << sent.size();
-    EXPECT_TRUE(client.Closed()) << error;
+    EXPECT_EQ(client.Read(), "error " + error);
+    // A closing handshake, not a connection cut.
+    EXPECT_EQ(client.Read(), "#closed") << error;
   }
 
  private:
