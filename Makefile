@@ -152,8 +152,8 @@ odr: deps
 	cmake --preset odr
 	cmake --build --preset odr -j $(JOBS)
 
-# The game under libFuzzer (clang) for a short fixed time, after every input
-# kept in fuzz/seeds and fuzz/regressions.
+# The game, the match and the relay under libFuzzer (clang), each for a short
+# fixed time after every input kept for it in fuzz/.
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)

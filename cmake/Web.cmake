@@ -78,7 +78,7 @@ add_custom_command(OUTPUT ${TORVENHALD_ICONS}
 # index.html, its choice of the computer's level written from the game's
 # table of levels by a tool built as the icons' is. The tool links the core,
 # whose aims call the console: the headless one stands behind them.
-add_executable(torvenhald-level-choice tools/level_choice.cpp
+add_executable(torvenhald-level-choice tools/level_choice_main.cpp tools/level_choice.cpp
                src/frontends/headless/headless_console.cpp)
 target_link_libraries(torvenhald-level-choice PRIVATE torvenhald-core)
 target_link_options(torvenhald-level-choice PRIVATE

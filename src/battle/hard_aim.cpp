@@ -1,6 +1,7 @@
 #include "battle/hard_aim.h"
 
 #include <algorithm>
+#include <array>
 
 #include "battle/shots.h"
 #include "screen/console.h"
@@ -21,12 +22,12 @@ static constexpr CellBits CellsOfShip(int length, int place) {
 // Every ship's cells and its cells with the halo, by length and place: the
 // walk looks them up millions of times a game.
 struct ShipTable {
-  CellBits cells[5][256];
-  CellBits haloed[5][256];
+  CellBits cells[LongestShip + 1][256];
+  CellBits haloed[LongestShip + 1][256];
 };
 static constexpr ShipTable Ships = [] {
   ShipTable table{};
-  for (int length = 1; length <= 4; ++length)
+  for (int length = 1; length <= LongestShip; ++length)
     for (int place = 0; place < 256; ++place) {
       table.cells[length][place] = CellsOfShip(length, place);
       table.haloed[length][place] = WithHalo(table.cells[length][place]);
@@ -61,6 +62,7 @@ static Places StartsIn(CellBits free) {
 }
 
 static Places StartsIn(CellBits free, int length) {
+  static_assert(LongestShip <= 4, "the places are found for ships of at most 4 cells");
   switch (length) {
     case 1:
       return StartsIn<1>(free);
@@ -198,22 +200,32 @@ static void SwapShips(KeptFleet& fleet, int i, int j) {
   Consider(fleet, changed, i < j ? i : j);
 }
 
-// The ships of each length: the first and how many.
-struct LengthGroup {
-  int first, count;
-};
-constexpr LengthGroup Groups[4] = {{0, 1}, {1, 2}, {3, 3}, {6, 4}};
+// The kinds of step of the walk: each ship moved, then two ships of a length
+// swapped, each length with a chance for every two of its ships (for the
+// fleet: ten moves, and one swap for the ships of 3, one for those of 2,
+// two for those of 1). SwapGroups: the length group of each swap.
+constexpr int SwapKinds = [] {
+  int swaps = 0;
+  for (const FleetEntry& entry : Fleet) swaps += entry.count / 2;
+  return swaps;
+}();
+constexpr std::array<int, SwapKinds> SwapGroups = [] {
+  std::array<int, SwapKinds> groups{};
+  int swap = 0;
+  for (int i = 0; i < FleetKinds; ++i)
+    for (int n = 0; n < Fleet[i].count / 2; ++n) groups[swap++] = i;
+  return groups;
+}();
+constexpr int StepKinds = ShipsInFleet + SwapKinds;
 
-// One step of the walk: a ship moved (ten chances in fourteen) or two ships
-// of a length swapped (one for the ships of 3, one for those of 2, two for
-// those of 1).
+// One step of the walk: a ship moved or two ships of a length swapped.
 static void StepFleet(KeptFleet& fleet, const Sighting& seen) {
-  const int kind = DrawBelow(14);
+  const int kind = DrawBelow(StepKinds);
   if (kind < ShipsInFleet) {
     MoveShip(fleet, kind, seen);
     return;
   }
-  const LengthGroup group = Groups[kind < 12 ? kind - 9 : 3];
+  const KindOfShips group = ShipsOfKind[SwapGroups[kind - ShipsInFleet]];
   const int a = DrawBelow(group.count);
   int b = DrawBelow(group.count - 1);
   if (b >= a) ++b;
@@ -276,7 +288,7 @@ static bool TryPlaces(FleetSearch& search, int k, const Places& places) {
   return false;
 }
 
-static int FirstUnlaid(const FleetSearch& search, const LengthGroup& group) {
+static int FirstUnlaid(const FleetSearch& search, const KindOfShips& group) {
   for (int k = group.first; k < group.first + group.count; ++k)
     if (!search.laid[k]) return k;
   return -1;
@@ -287,16 +299,16 @@ static bool LayRest(FleetSearch& search) {
   const CellBits uncovered = search.seen.hits & ~search.fleet.cells;
   const CellBits free = AllCells & ~search.taken & ~search.seen.clear;
   if (uncovered == 0) {
-    for (const LengthGroup& group : Groups) {
+    for (const KindOfShips& group : ShipsOfKind) {
       const int k = FirstUnlaid(search, group);
       if (k >= 0) return TryPlaces(search, k, PlacesFor(free, 0, ShipLengths[k]));
     }
     return true;
   }
   const CellBits target = uncovered & -uncovered;
-  const int start = DrawBelow(4);
-  for (int g = 0; g < 4; ++g) {
-    const int k = FirstUnlaid(search, Groups[(start + g) % 4]);
+  const int start = DrawBelow(FleetKinds);
+  for (int g = 0; g < FleetKinds; ++g) {
+    const int k = FirstUnlaid(search, ShipsOfKind[(start + g) % FleetKinds]);
     if (k >= 0 && TryPlaces(search, k, PlacesFor(free, target, ShipLengths[k]))) return true;
     if (search.budget <= 0) return false;
   }

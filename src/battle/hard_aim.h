@@ -17,10 +17,6 @@
 
 #include "battle/cell_bits.h"
 
-// Ship k of every fleet, in the order the random placement lays them.
-constexpr int ShipsInFleet = 10;
-constexpr std::int16_t ShipLengths[ShipsInFleet] = {4, 3, 3, 2, 2, 2, 1, 1, 1, 1};
-
 // How many fleets the computer keeps, and the walk's steps after a shot: for
 // a fleet that the shot left standing, for a copy of one in place of a fleet
 // it proved wrong, and for all of them together at most.

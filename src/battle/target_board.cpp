@@ -152,11 +152,12 @@ static unsigned RunEndsOfLine(unsigned hits, int length) {
 // Counts the lines of hits into Target.tally when they are straight (see
 // TargetBoard), each once, by its length.
 static void TallyStraightLines() {
+  static_assert(LongestShip == 4, "a line of hits is straight here at 4 cells at most");
   // Four rows without hits below the last, so that every row looks down
   // alike.
   unsigned hits[14] = {};
   for (int r = 0; r < 10; ++r) hits[r] = Target.hitRows[r];
-  int lone = 0, atLeast[6] = {};
+  int lone = 0, atLeast[LongestShip + 2] = {};
   Target.straight = false;
   for (std::int16_t& n : Target.tally) n = 0;
   unsigned above = 0;
@@ -180,7 +181,7 @@ static void TallyStraightLines() {
   }
   Target.straight = true;
   Target.tally[1] = static_cast<std::int16_t>(lone);
-  for (int length = 2; length <= 4; ++length)
+  for (int length = 2; length <= LongestShip; ++length)
     Target.tally[length] = static_cast<std::int16_t>(atLeast[length] - atLeast[length + 1]);
 }
 

@@ -31,11 +31,12 @@ struct TargetBoard {
   // and columns where a hit came or went, as bits.
   std::uint64_t stale[3];
   std::uint16_t hitMovedRows, hitMovedCols;
-  // The lines of hits. `straight`: they are straight lines of at most 4
+  // The lines of hits. `straight`: they are straight lines of at most LongestShip
   // cells, none touching another by a side, as the hits on a fleet always
-  // are; `tally` then counts them by length, 1 to 4, as TallySunkShips does.
+  // are; `tally` then counts them by length, 1 to LongestShip, as
+  // TallySunkShips does.
   bool straight;
-  std::int16_t tally[5];
+  std::int16_t tally[LongestShip + 1];
   // The cells of each row and column that BlockRunEnds blocks, when they are
   // Empty, while LargestAfloat is runEndsLength (-1 before the first shot).
   std::int16_t runEndsLength;

@@ -28,7 +28,7 @@ static void TallyLine(int row, int col, int dr, int dc, int length) {
 }
 
 void TallySunkShips() {
-  for (int length = 1; length <= 4; ++length) ShipTally[length] = 0;
+  for (int length = 1; length <= LongestShip; ++length) ShipTally[length] = 0;
   // The passes only ever clear cells, so every cell that a pass finds holding
   // Hit is among those that held it before the first: the passes visit those
   // alone, in the same row-major order.
@@ -40,7 +40,7 @@ void TallySunkShips() {
         hitCols[hits] = c;
         ++hits;
       }
-  for (int length = 4; length >= 1; --length)
+  for (int length = LongestShip; length >= 1; --length)
     for (int i = 0; i < hits; ++i)
       if (WorkGrid(hitRows[i], hitCols[i]) == Hit) {
         TallyLine(hitRows[i], hitCols[i], 0, 1, length);
@@ -61,7 +61,7 @@ static std::uint64_t Overlap(const std::uint16_t (&a)[10], const std::uint16_t (
 // rows and the columns are blocked alike, as only Empty cells turn Blocked
 // and the runs are made of hits alone.
 static void BlockBoardRunEnds() {
-  // Only a test sets LargestAfloat outside 0 to 4; a run is never longer
+  // Only a test sets LargestAfloat outside 0 to LongestShip; a run is never longer
   // than the grid.
   const int length = LargestAfloat < 0 ? 0 : LargestAfloat > 11 ? 11 : LargestAfloat;
   WorkOutRunEnds(static_cast<std::int16_t>(length));
@@ -92,7 +92,7 @@ std::int16_t ScoreTargets() {
   if (Target.straight) {
     // What TallySunkShips gives for such lines, without the copy to WorkGrid
     // that the scores overwrite.
-    for (int length = 1; length <= 4; ++length) ShipTally[length] = Target.tally[length];
+    for (int length = 1; length <= LongestShip; ++length) ShipTally[length] = Target.tally[length];
     LargestAfloat = LongestUncounted(LargestAfloat);
     BlockBoardRunEnds();
   } else {

@@ -5,26 +5,14 @@
 Grid<std::int16_t> PlayerGrid;
 Grid<std::int16_t> ComputerGrid;
 Grid<float> WorkGrid;
-std::int16_t ShipTally[5];
+std::int16_t ShipTally[LongestShip + 1];
 std::int16_t LargestAfloat;
 std::int16_t GameState;
+bool ComputerFleetHidden;
 std::int16_t CursorCol;
 std::int16_t CursorRow;
 std::int16_t ComputerLevel;
 std::int16_t NextComputerLevel;
-
-void EraseGridRecords() {
-  PlayerGrid = {};
-  ComputerGrid = {};
-  WorkGrid = {};
-  for (auto& count : ShipTally) count = 0;
-  LargestAfloat = 0;
-  GameState = 0;
-  CursorCol = 0;
-  CursorRow = 0;
-  ComputerLevel = LevelNormal;
-  NextComputerLevel = LevelNormal;
-}
 
 void PlayerGridToWork() {
   for (int r = 1; r <= 10; ++r)
@@ -41,6 +29,6 @@ void WorkToComputerGrid() {
 std::int16_t LongestUncounted(std::int16_t otherwise) {
   for (const FleetEntry& entry : Fleet)
     if (ShipTally[entry.length] != entry.count)
-      return entry.length == 4 ? otherwise : entry.length;
+      return entry.length == LongestShip ? otherwise : entry.length;
   return 0;
 }

@@ -1,6 +1,7 @@
 // The records that hold the whole state of a game, for the whole run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // Cell codes. An even code is an open cell, whose content the computer does
@@ -20,14 +21,72 @@ struct Grid {
   bool operator==(const Grid&) const = default;
 };
 
+// The fleet, longest first: one ship of 4, two of 3, three of 2, four of 1.
+// Everything else known of its make-up is worked out from this list.
+struct FleetEntry {
+  std::int16_t length;
+  std::int16_t count;
+};
+constexpr FleetEntry Fleet[] = {{4, 1}, {3, 2}, {2, 3}, {1, 4}};
+
+// The kinds of ship (the entries of Fleet), the longest ship, the ships and
+// their cells.
+constexpr int FleetKinds = sizeof Fleet / sizeof Fleet[0];
+constexpr std::int16_t LongestShip = Fleet[0].length;
+constexpr int ShipsInFleet = [] {
+  int ships = 0;
+  for (const FleetEntry& entry : Fleet) ships += entry.count;
+  return ships;
+}();
+constexpr int FleetCells = [] {
+  int cells = 0;
+  for (const FleetEntry& entry : Fleet) cells += entry.length * entry.count;
+  return cells;
+}();
+// Counts by length (ShipTally), the scans of lines of hits and the placement
+// take every length from LongestShip down to 1, each once.
+static_assert([] {
+  for (int i = 0; i < FleetKinds; ++i)
+    if (Fleet[i].length != LongestShip - i || Fleet[i].count < 1) return false;
+  return Fleet[FleetKinds - 1].length == 1;
+}(), "Fleet lists each length from the longest down to 1 once, longest first");
+
+// Ship k of every fleet, in the order the random placement lays them: its
+// length. And the ships of each kind, Fleet[i]: the first one's k and how
+// many.
+constexpr std::array<std::int16_t, ShipsInFleet> ShipLengths = [] {
+  std::array<std::int16_t, ShipsInFleet> lengths{};
+  int k = 0;
+  for (const FleetEntry& entry : Fleet)
+    for (int n = 0; n < entry.count; ++n) lengths[k++] = entry.length;
+  return lengths;
+}();
+struct KindOfShips {
+  int first, count;
+};
+constexpr std::array<KindOfShips, FleetKinds> ShipsOfKind = [] {
+  std::array<KindOfShips, FleetKinds> groups{};
+  int first = 0;
+  for (int i = 0; i < FleetKinds; ++i) {
+    groups[i] = {first, Fleet[i].count};
+    first += Fleet[i].count;
+  }
+  return groups;
+}();
+
 extern Grid<std::int16_t> PlayerGrid;    // the player's fleet, drawn on the left
 extern Grid<std::int16_t> ComputerGrid;  // the computer's fleet, on the right
 // Scratch: a placement board, a copy of PlayerGrid, or the target scores.
 // Only whole numbers are ever stored in it.
 extern Grid<float> WorkGrid;
-extern std::int16_t ShipTally[5];     // ships counted by length 1 to 4; [0] unused
-extern std::int16_t LargestAfloat;    // longest player ship not known sunk, 0-4
+// Ships counted by length, 1 to LongestShip; [0] unused.
+extern std::int16_t ShipTally[LongestShip + 1];
+extern std::int16_t LargestAfloat;    // longest player ship not known sunk, 0 to LongestShip
 extern std::int16_t GameState;        // 0 playing, 1 player won, -1 player lost
+// True while the opponent's fleet is known only by its answers to the
+// player's shots (a player elsewhere): ComputerGrid's other cells are Empty,
+// and the game is won by FleetCells hits there, not by no Ship cell left.
+extern bool ComputerFleetHidden;
 extern std::int16_t CursorCol;        // the player's aim on ComputerGrid, 1-10
 extern std::int16_t CursorRow;
 
@@ -41,14 +100,6 @@ extern std::int16_t ComputerLevel;     // the level of the game being played
 // first shot (game/new_game.h), and keeps it from then on to its end.
 extern std::int16_t NextComputerLevel;
 
-// The fleet, longest first: one ship of 4, two of 3, three of 2, four of 1.
-struct FleetEntry {
-  std::int16_t length;
-  std::int16_t count;
-};
-constexpr FleetEntry Fleet[4] = {{4, 1}, {3, 2}, {2, 3}, {1, 4}};
-constexpr int FleetCells = 20;
-
 // True for Miss, Hit and Blocked: cells whose content the computer knows.
 inline bool IsResolved(std::int16_t code) { return code % 2 != 0; }
 // True when (row, col) lies on the grid.
@@ -56,14 +107,10 @@ inline bool OnGrid(int row, int col) {
   return row >= 1 && row <= 10 && col >= 1 && col <= 10;
 }
 
-// Takes the lengths from 4 down and gives the first whose ShipTally entry is
-// short of the fleet's count, or 0 when every length is complete. Gives
-// `otherwise` while the one ship of 4 is not counted.
+// Takes the lengths from LongestShip down and gives the first whose
+// ShipTally entry is short of the fleet's count, or 0 when every length is
+// complete. Gives `otherwise` while the longest ship is not counted.
 std::int16_t LongestUncounted(std::int16_t otherwise);
-
-// The records above back to zero, as when the program starts (the whole
-// program's records: EraseRecords, game/new_game.h).
-void EraseGridRecords();
 
 // WorkGrid becomes a copy of PlayerGrid, cell by cell: what the placement's
 // fit test and the computer's tally of sunk ships read.

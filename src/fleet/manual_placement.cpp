@@ -53,7 +53,7 @@ void PlaceFleetByHand() {
     ShowShipPreview(x, y, extent, orientation);
   }
   EscActs = true;
-  LargestAfloat = 4;
+  LargestAfloat = LongestShip;
 }
 
 std::int16_t SetShip(std::int16_t x, std::int16_t y, std::int16_t extent,
@@ -64,7 +64,7 @@ std::int16_t SetShip(std::int16_t x, std::int16_t y, std::int16_t extent,
   PlayerGridToWork();
   DrawGrids();
   ++ShipTally[extent + 1];
-  return LongestUncounted(4);
+  return LongestUncounted(LongestShip);
 }
 
 void ShowShipPreview(std::int16_t x, std::int16_t y, std::int16_t extent,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/levels.h"
+#include "battle/opponent.h"
 #include "battle/shots.h"
 #include "fleet/grids.h"
 #include "game/new_game.h"
@@ -12,11 +12,23 @@
 #include "screen/drawing.h"
 #include "screen/input_log.h"
 
+// The opponent fires for as long as it hits, even past the end of the game.
+static void OpponentTurn() {
+  std::int16_t hit;
+  do {
+    hit = OpponentFires();
+    DrawGrids();
+  } while (hit == 1);
+}
+
 static void StartBattle() {
   BeginPlayedGame();
   NewGame();
   CursorCol = 5;
   CursorRow = 5;
+  if (PlayerFiresFirst()) return;
+  OpponentBeforeFirstShot();
+  OpponentTurn();
 }
 
 void StartGame() {
@@ -30,17 +42,17 @@ void StartGame() {
   StartBattle();
 }
 
+// The player's shot at the cursor, and the opponent's turn after a miss.
+// Once the game is decided the player may fire on at the revealed fleet, and
+// the opponent is asked nothing.
 static void Fire() {
-  if (!BattleBegun()) TakeChosenLevel();
+  if (!BattleBegun()) OpponentBeforeFirstShot();
+  if (GameState == 0 && !IsResolved(ComputerGrid(CursorRow, CursorCol)))
+    OpponentAnswers(CursorCol, CursorRow);
   const std::int16_t result = PlayerFire(CursorCol, CursorRow);
   DrawGrids();
   if (GameState != 0 || result != 0) return;
-  // The computer fires for as long as it hits, even past the end of the game.
-  std::int16_t hit;
-  do {
-    hit = ComputerFireAtLevel();
-    DrawGrids();
-  } while (hit == 1);
+  OpponentTurn();
 }
 
 void BattlePass() {

@@ -1,25 +1,14 @@
 #include "game/new_game.h"
 
 #include "battle/hard_aim.h"
-#include "battle/levels.h"
+#include "battle/opponent.h"
 #include "battle/target_board.h"
 #include "fleet/grids.h"
 #include "fleet/manual_placement.h"
 #include "game/played_game.h"
+#include "game/records.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
-
-// The computer's fleet into WorkGrid and ComputerGrid, as its level lays
-// it, without the halos.
-static void LayComputerFleet() {
-  WorkGrid = {};
-  for (auto& count : ShipTally) count = 0;
-  for (const FleetEntry& entry : Fleet) LevelOf(ComputerLevel).layShips(entry.length, entry.count);
-  WorkToComputerGrid();
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c)
-      if (ComputerGrid(r, c) != Ship) ComputerGrid(r, c) = Empty;
-}
 
 void NewGame() {
   WorkGrid = {};
@@ -47,9 +36,8 @@ void NewGame() {
 
   PlaceFleetByHand();
 
-  // A level chosen during the placement is this game's.
-  ComputerLevel = NextComputerLevel;
-  LayComputerFleet();
+  ComputerFleetHidden = CurrentOpponent->fleetHidden;
+  OpponentLaysFleet();
 
   // Only ships go into battle: the placement halos are dropped.
   for (int r = 1; r <= 10; ++r)
@@ -59,30 +47,22 @@ void NewGame() {
   DrawLegend(BattleLegend);
 
   GameState = 0;
-  LargestAfloat = 4;
+  LargestAfloat = LongestShip;
   DrawGrids();
 }
 
 bool BattleBegun() {
   for (int r = 1; r <= 10; ++r)
     for (int c = 1; c <= 10; ++c)
-      if (ComputerGrid(r, c) == Miss || ComputerGrid(r, c) == Hit) return true;
+      for (const std::int16_t code : {ComputerGrid(r, c), PlayerGrid(r, c)})
+        if (code == Miss || code == Hit) return true;
   return false;
 }
 
-void TakeChosenLevel() {
-  if (NextComputerLevel == ComputerLevel) return;
-  const bool sameFleet = LevelOf(NextComputerLevel).layShips == LevelOf(ComputerLevel).layShips;
-  ComputerLevel = NextComputerLevel;
-  if (!sameFleet) LayComputerFleet();
-}
-
 void EraseRecords() {
-  EraseGridRecords();
-  // Not yet made, as at the start: the computer's first shot makes it.
-  Target = {};
-  HardAim = {};
+#define TORVENHALD_RESTORE(record, start) Restore(record, start);
+  TORVENHALD_RECORDS(TORVENHALD_RESTORE)
+#undef TORVENHALD_RESTORE
   EraseDrawingRecords();
-  EraseScreenRecords();
   ErasePlayedGameRecords();
 }

@@ -41,8 +41,6 @@ void EndPlayedGame(bool leaving) {
 }
 
 void ErasePlayedGameRecords() {
-  StartPlayedGame = nullptr;
-  KeepPlayedGame = nullptr;
   GameHandedOn = false;
   EraseInputLog();
 }

@@ -31,5 +31,6 @@ void BeginPlayedGame();
 // Hands the game under way to the keeper, once: when a fleet is sunk, or,
 // with `leaving` (End or Esc), after the first shot as a loss.
 void EndPlayedGame(bool leaving);
-// No keeper, and no game under way, as when the program starts.
+// No game under way and the input log off, as when the program starts: the
+// records hidden here; the keeper is in the one list (game/records.h).
 void ErasePlayedGameRecords();

@@ -104,8 +104,8 @@ std::string CellName(std::int16_t x, std::int16_t y);
 // How much of `text` a line of `width` characters takes: all of it when it
 // fits; else up to the last part of a sentence that fits (a part ends at a
 // comma, a colon, a semicolon, a full stop or an exclamation mark before a
-// blank), so that a cell's name, a verdict or a count is never split; where no part fits, up to the
-// last blank not before a number; else the width.
+// blank), so that a cell's name, a verdict or a count is never split; where
+// no part fits, up to the last blank not before a number; else the width.
 std::size_t LineLength(std::string_view text, int width);
 
 // Text in at most `maxLines` lines of at most `width` characters, each as

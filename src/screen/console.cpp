@@ -5,12 +5,6 @@ ScreenModel Screen;
 PointerEvent Pointer;
 bool EscActs = true;
 
-void EraseScreenRecords() {
-  Screen = {};
-  Pointer = {};
-  EscActs = true;
-}
-
 void SetForeground(std::int16_t colour) {
   Screen.foreground = static_cast<std::uint8_t>(colour);
 }

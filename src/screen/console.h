@@ -93,10 +93,6 @@ struct ScreenModel {
 
 extern ScreenModel Screen;
 
-// The screen model, the pointer entry and EscActs as when the program starts,
-// before any console has set up its screen.
-void EraseScreenRecords();
-
 // Drawing: these change the screen model only (console.cpp).
 void SetForeground(std::int16_t colour);
 void ClearScreen();

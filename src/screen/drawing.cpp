@@ -213,8 +213,6 @@ struct HiddenDrawing {
 static HiddenDrawing LastHidden;
 
 void EraseDrawingRecords() {
-  CalmMode = false;
-  for (CalmFrame& frame : CalmFrames) frame = {};
   CalmModeAsked = -1;
   CalmFramesBusy = false;
   LastHidden = {};
@@ -255,7 +253,7 @@ void DrawGrids() {
   // must not turn the loss into a win by firing on at the revealed fleet.
   if (GameState != 0) return;
   if (mine.ships == 0) GameState = -1;
-  if (theirs.ships == 0) GameState = 1;
+  if (ComputerFleetHidden ? theirs.hits == FleetCells : theirs.ships == 0) GameState = 1;
 }
 
 void ShowCursor(std::int16_t x, std::int16_t y) {

@@ -32,8 +32,9 @@ extern bool CalmMode;
 // and only calm mode's colours on the frames need to go as it ends.
 void AskCalmMode(bool calm);
 void TakeCalmModeAsked();
-// Calm mode, its frames and what is asked of it, and what the drawing keeps
-// from one call to the next, as when the program starts.
+// What is asked of calm mode, and what the drawing keeps from one call to
+// the next, as when the program starts: the drawing's own records, which
+// the one list (game/records.h) cannot name.
 void EraseDrawingRecords();
 
 // Calm mode's promise: no frame changes colour more than three times in any
@@ -64,7 +65,8 @@ void DrawGridFrame(std::int16_t left, std::int16_t colour);
 // player's ships; the computer's ships only once GameState is nonzero: while
 // it is 0 a hidden ship's cell keeps what it shows) and both hit counters.
 // Then decides the game: with GameState 0, no Ship cell left on PlayerGrid
-// makes it -1, and none on ComputerGrid then makes it 1; a decided game
+// makes it -1, and none on ComputerGrid then makes it 1 (FleetCells hits
+// there while ComputerFleetHidden); a decided game
 // stays decided until NewGame. Works on eight cells at a time and skips the
 // computer's grid when nothing of it changed; Reference::DrawGrids
 // (tests/core/reference_rules.cpp) is the plain version the tests hold it to,

@@ -27,7 +27,4 @@ std::string PollKeyLogged() {
 
 std::uint32_t UnitsSinceLogStart() { return UnitsWaited - UnitsAtStart; }
 
-void EraseInputLog() {
-  StartInputLog(false);
-  UnitsWaited = 0;
-}
+void EraseInputLog() { StartInputLog(false); }

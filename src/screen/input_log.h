@@ -14,6 +14,7 @@ struct TakenInput {
   std::uint32_t units;  // the pause units the game had waited by then
   std::int16_t key;     // KeyCodeOf what PollKey gave; 0 for a pointer event
   PointerEvent pointer;  // action None for a key
+  bool operator==(const TakenInput&) const = default;
 };
 
 // The pause units waited since the program started: Pause counts them.
@@ -30,5 +31,7 @@ void StartInputLog(bool on);
 std::string PollKeyLogged();
 // The pause units waited since the log started.
 std::uint32_t UnitsSinceLogStart();
-// The log off and empty, and UnitsWaited 0, as when the program starts.
+// The log off and empty, counting from UnitsWaited, as when the program
+// starts: EraseRecords sets UnitsWaited and InputLog back first, with the
+// other program-wide records.
 void EraseInputLog();

@@ -82,57 +82,58 @@ bool ReadListen(std::string_view text, ServerOptions& options) {
   return true;
 }
 
-// Reads one option's value into the options; false when it is not one.
-bool ReadValue(std::string_view name, std::string_view value, ServerOptions& options) {
-  Limits& l = options.limits;
-  const auto count = [&](std::size_t& into) {
-    const auto read = Count(value);
-    if (read) into = *read;
-    return read.has_value();
-  };
-  const auto real = [&](double& into) {
-    const auto read = Real(value);
-    if (read) into = *read;
-    return read.has_value();
-  };
-  const auto seconds = [&](Duration& into) {
-    const auto read = Seconds(value);
-    if (read) into = *read;
-    return read.has_value();
-  };
-  if (name == "--listen") return ReadListen(value, options);
-  if (name == "--tls-cert" || name == "--tls-key") {
-    (name == "--tls-cert" ? options.tls_cert : options.tls_key) = std::string(value);
-    return !value.empty();
-  }
-  if (name == "--max-frame") return count(l.max_frame);
-  if (name == "--rate") return real(l.rate);
-  if (name == "--burst") return real(l.burst) && l.burst >= 1;
-  if (name == "--max-per-address") return count(l.max_per_address);
-  if (name == "--max-connections") return count(l.max_connections);
-  if (name == "--max-handshakes") return count(l.max_handshakes);
-  if (name == "--handshake-time") return seconds(l.handshake_time);
-  if (name == "--max-attempts") return count(l.max_attempts);
-  if (name == "--attempt-window") return seconds(l.attempt_window);
-  if (name == "--grace") return seconds(l.grace);
-  if (name == "--room-life") return seconds(l.room_life);
-  if (name == "--room-idle") return seconds(l.room_idle);
-  if (name == "--seat-time") return seconds(l.seat_time);
-  if (name == "--max-transcript") return count(l.max_transcript);
-  return false;
+std::optional<double> Burst(std::string_view text) {
+  const auto burst = Real(text);
+  if (!burst || *burst < 1) return std::nullopt;
+  return burst;
 }
 
-constexpr std::string_view Valued[] = {
-    "--listen",          "--tls-cert",       "--tls-key",        "--max-frame",
-    "--rate",            "--burst",          "--max-per-address", "--max-connections",
-    "--max-handshakes",  "--handshake-time", "--max-attempts",   "--attempt-window",
-    "--grace",           "--room-life",      "--room-idle",      "--seat-time",
-    "--max-transcript"};
+// Reads a limit's value by READ into the limit FIELD; false where it takes
+// no such value.
+template <auto Read, auto Field>
+bool ReadLimit(std::string_view text, ServerOptions& options) {
+  const auto read = Read(text);
+  if (read) options.limits.*Field = *read;
+  return read.has_value();
+}
 
-bool TakesValue(std::string_view name) {
-  for (const std::string_view valued : Valued)
-    if (name == valued) return true;
-  return false;
+// Reads a file's name into FIELD; false when it is empty.
+template <auto Field>
+bool ReadFile(std::string_view text, ServerOptions& options) {
+  options.*Field = std::string(text);
+  return !text.empty();
+}
+
+// The options that take a value, each with what reads it.
+struct Valued {
+  std::string_view name;
+  bool (*read)(std::string_view value, ServerOptions& options);
+};
+
+constexpr Valued ValuedOptions[] = {
+    {"--listen", ReadListen},
+    {"--tls-cert", ReadFile<&ServerOptions::tls_cert>},
+    {"--tls-key", ReadFile<&ServerOptions::tls_key>},
+    {"--max-frame", ReadLimit<Count, &Limits::max_frame>},
+    {"--rate", ReadLimit<Real, &Limits::rate>},
+    {"--burst", ReadLimit<Burst, &Limits::burst>},
+    {"--max-per-address", ReadLimit<Count, &Limits::max_per_address>},
+    {"--max-connections", ReadLimit<Count, &Limits::max_connections>},
+    {"--max-handshakes", ReadLimit<Count, &Limits::max_handshakes>},
+    {"--handshake-time", ReadLimit<Seconds, &Limits::handshake_time>},
+    {"--max-attempts", ReadLimit<Count, &Limits::max_attempts>},
+    {"--attempt-window", ReadLimit<Seconds, &Limits::attempt_window>},
+    {"--grace", ReadLimit<Seconds, &Limits::grace>},
+    {"--room-life", ReadLimit<Seconds, &Limits::room_life>},
+    {"--room-idle", ReadLimit<Seconds, &Limits::room_idle>},
+    {"--seat-time", ReadLimit<Seconds, &Limits::seat_time>},
+    {"--max-transcript", ReadLimit<Count, &Limits::max_transcript>},
+};
+
+const Valued* FindValued(std::string_view name) {
+  for (const Valued& valued : ValuedOptions)
+    if (name == valued.name) return &valued;
+  return nullptr;
 }
 
 CommandLine Refused(std::string message) {
@@ -160,7 +161,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    if (!TakesValue(name)) return Refused("unknown argument '" + std::string(arg) + "'");
+    const Valued* const option = FindValued(name);
+    if (option == nullptr) return Refused("unknown argument '" + std::string(arg) + "'");
     std::string_view value;
     if (equals != std::string_view::npos) {
       value = arg.substr(equals + 1);
@@ -169,7 +171,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else {
       return Refused(std::string(name) + " takes a value");
     }
-    if (!ReadValue(name, value, result.options))
+    if (!option->read(value, result.options))
       return Refused(std::string(name) + " does not take '" + std::string(value) + "'");
   }
   if (result.options.tls_cert.empty() != result.options.tls_key.empty())

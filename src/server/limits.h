@@ -37,6 +37,8 @@ struct Limits {
   Duration seat_time = std::chrono::seconds(10);
   // The bytes of payload a room keeps for its players' return, both seats'.
   std::size_t max_transcript = 256 * 1024;
+
+  bool operator==(const Limits&) const = default;
 };
 
 }  // namespace relay

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "fleet/fleet_layers.h"
 #include "fleet/grids.h"
 #include "fleet/manual_placement.h"
 #include "fleet/random_placement.h"
@@ -13,6 +14,34 @@
 namespace {
 
 using Records = Fresh;
+
+// The fleet's figures, each worked out from Fleet alone, as the rules give
+// them: ten ships, twenty cells, the longest of four, laid longest first.
+static_assert(FleetKinds == 4 && LongestShip == 4);
+static_assert(ShipsInFleet == 10 && FleetCells == 20);
+static_assert(ShipLengths == std::array<std::int16_t, 10>{4, 3, 3, 2, 2, 2, 1, 1, 1, 1});
+static_assert([] {
+  constexpr int first[] = {0, 1, 3, 6}, count[] = {1, 2, 3, 4};
+  for (int i = 0; i < FleetKinds; ++i)
+    if (ShipsOfKind[i].first != first[i] || ShipsOfKind[i].count != count[i]) return false;
+  return true;
+}());
+static_assert(sizeof ShipTally / sizeof ShipTally[0] == 5, "ShipTally counts lengths 1 to 4");
+
+// The simulator's fleets are legal fleets, of ships alone: no halo is left.
+TEST_F(Records, FleetLayersLayLegalFleets) {
+  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+    ResetAll(seed);
+    LayUniformFleet();
+    EXPECT_EQ(FleetFault(PlayerGrid), "") << "uniform, seed " << seed;
+    EXPECT_GE(Headless.randomsDrawn, ShipsInFleet) << "uniform, seed " << seed;
+    ResetAll(seed);
+    LayHiddenFleet();
+    EXPECT_EQ(FleetFault(PlayerGrid), "") << "hidden, seed " << seed;
+    for (int r = 1; r <= 10; ++r)
+      for (int c = 1; c <= 10; ++c) EXPECT_TRUE(PlayerGrid(r, c) == Ship || PlayerGrid(r, c) == Empty);
+  }
+}
 
 TEST_F(Records, WorkToComputerGridRoundsEachCode) {
   WorkGrid(1, 1) = -1.0f;

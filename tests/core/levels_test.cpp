@@ -23,7 +23,7 @@
 #include "fleet/border_placement.h"
 #include "fleet/grids.h"
 #include "fleet/random_placement.h"
-#include "frontends/headless/head_to_head.h"
+#include "simulator/head_to_head.h"
 #include "game/battle_loop.h"
 #include "game/new_game.h"
 #include "screen/drawing.h"

@@ -247,8 +247,9 @@ void DrawGrids() {
   PutNumber3(static_cast<std::int16_t>(hitsOnComputer));
 
   // Decided once, until the next game; the computer's fleet gone wins over
-  // the player's.
-  if (GameState == 0) GameState = intactComputer == 0 ? 1 : intactPlayer == 0 ? -1 : 0;
+  // the player's. A fleet known only by its answers is gone at its last hit.
+  const bool computerGone = ComputerFleetHidden ? hitsOnComputer == FleetCells : intactComputer == 0;
+  if (GameState == 0) GameState = computerGone ? 1 : intactPlayer == 0 ? -1 : 0;
 }
 
 void PutNumber3(std::int16_t n) {

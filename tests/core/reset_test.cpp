@@ -3,56 +3,41 @@
 // of itself behind for the next one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <concepts>
 #include <cstring>
+#include <type_traits>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "battle/hard_aim.h"
-#include "battle/target_board.h"
-#include "fleet/grids.h"
 #include "game/battle_loop.h"
 #include "game/new_game.h"
+#include "game/records.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
 #include "test_support.h"
 
 namespace {
 
-// Every program-wide record of the game, as it stands.
+// A record's value, kept whole even when the record is an array.
+template <typename T>
+struct Kept {
+  T value;
+};
+
+// Every program-wide record of the game, as it stands: the one list.
 struct Records {
-  Grid<std::int16_t> playerGrid, computerGrid;
-  Grid<float> workGrid;
-  std::int16_t shipTally[5];
-  std::int16_t largestAfloat, gameState, cursorCol, cursorRow;
-  std::int16_t computerLevel, nextComputerLevel;
-  TargetBoard target;
-  HardAimRecord hardAim;
-  CalmFrame calmFrames[2];
-  bool calmMode, escActs;
-  ScreenModel screen;
-  PointerEvent pointer;
+#define KEEP(record, start) Kept<std::remove_cvref_t<decltype(::record)>> record##_;
+  TORVENHALD_RECORDS(KEEP)
+#undef KEEP
 };
 
 Records Take() {
   Records r;
-  r.playerGrid = PlayerGrid;
-  r.computerGrid = ComputerGrid;
-  r.workGrid = WorkGrid;
-  std::memcpy(r.shipTally, ShipTally, sizeof ShipTally);
-  r.largestAfloat = LargestAfloat;
-  r.gameState = GameState;
-  r.cursorCol = CursorCol;
-  r.cursorRow = CursorRow;
-  r.computerLevel = ComputerLevel;
-  r.nextComputerLevel = NextComputerLevel;
-  r.target = Target;
-  r.hardAim = HardAim;
-  std::memcpy(r.calmFrames, CalmFrames, sizeof CalmFrames);
-  r.calmMode = CalmMode;
-  r.escActs = EscActs;
-  r.screen = Screen;
-  r.pointer = Pointer;
+#define TAKE(record, start) Restore(r.record##_.value, ::record);
+  TORVENHALD_RECORDS(TAKE)
+#undef TAKE
   return r;
 }
 
@@ -60,35 +45,39 @@ Records Take() {
 // set up, before any test has played.
 const Records AtStart = Take();
 
+// By their own comparison where they have one; an array, or a record
+// without one, byte for byte.
 template <typename T>
-bool SameBytes(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
+bool Same(const T& a, const T& b) {
+  if constexpr (!std::is_array_v<T> && std::equality_comparable<T>)
+    return a == b;
+  else
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The names of the records that differ.
 std::vector<std::string> Differences(const Records& a, const Records& b) {
   std::vector<std::string> names;
-  const auto check = [&](bool same, const char* name) {
-    if (!same) names.push_back(name);
-  };
-  check(a.playerGrid == b.playerGrid, "PlayerGrid");
-  check(a.computerGrid == b.computerGrid, "ComputerGrid");
-  check(SameBytes(a.workGrid, b.workGrid), "WorkGrid");
-  check(SameBytes(a.shipTally, b.shipTally), "ShipTally");
-  check(a.largestAfloat == b.largestAfloat, "LargestAfloat");
-  check(a.gameState == b.gameState, "GameState");
-  check(a.cursorCol == b.cursorCol, "CursorCol");
-  check(a.cursorRow == b.cursorRow, "CursorRow");
-  check(a.computerLevel == b.computerLevel, "ComputerLevel");
-  check(a.nextComputerLevel == b.nextComputerLevel, "NextComputerLevel");
-  check(a.target == b.target, "Target");
-  check(a.hardAim == b.hardAim, "HardAim");
-  check(SameBytes(a.calmFrames, b.calmFrames), "CalmFrames");
-  check(a.calmMode == b.calmMode, "CalmMode");
-  check(a.escActs == b.escActs, "EscActs");
-  check(SameBytes(a.screen, b.screen), "Screen");
-  check(a.pointer == b.pointer, "Pointer");
+#define COMPARE(record, start) \
+  if (!Same(a.record##_.value, b.record##_.value)) names.push_back(#record);
+  TORVENHALD_RECORDS(COMPARE)
+#undef COMPARE
   return names;
+}
+
+// The list holds every record the game names and the test knew of before
+// the list: one left out of it would be neither reset nor checked.
+TEST(RecordList, NamesEveryRecord) {
+  std::vector<std::string> listed;
+#define NAME(record, start) listed.push_back(#record);
+  TORVENHALD_RECORDS(NAME)
+#undef NAME
+  for (const char* record :
+       {"PlayerGrid", "ComputerGrid", "WorkGrid", "ShipTally", "LargestAfloat", "GameState",
+        "ComputerFleetHidden", "CursorCol", "CursorRow", "ComputerLevel", "NextComputerLevel",
+        "CurrentOpponent", "Target", "HardAim", "CalmMode", "CalmFrames", "Screen", "Pointer",
+        "EscActs", "UnitsWaited", "InputLog", "StartPlayedGame", "KeepPlayedGame"})
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), record), 1) << record;
 }
 
 struct ResetCase {
@@ -96,7 +85,16 @@ struct ResetCase {
   bool calm;
   std::vector<ScriptEntry> keys;
   std::int16_t level = LevelNormal;  // for this game and the next
+  const Opponent* opponent = &ComputerOpponent;
 };
+
+// The computer's procedures, its fleet taken for hidden: another opponent,
+// which the reset must not leave current.
+const Opponent HiddenComputer = [] {
+  Opponent hidden = ComputerOpponent;
+  hidden.fleetHidden = true;
+  return hidden;
+}();
 
 void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 
@@ -106,6 +104,7 @@ TEST_P(Reset, LeavesEveryRecordAsTheProgramStarts) {
   ResetAll(7);
   CalmMode = GetParam().calm;
   NextComputerLevel = GetParam().level;
+  CurrentOpponent = GetParam().opponent;
   Headless.keys.assign(GetParam().keys.begin(), GetParam().keys.end());
   try {
     RunGame();
@@ -132,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A whole battle in calm mode, played to its end and on past it.
         ResetCase{"AfterAWholeCalmBattle", true, WholeGameKeys()},
         // The same against the hard computer, whose fleets in mind go too.
-        ResetCase{"AfterAWholeHardBattle", false, WholeGameKeys(), LevelHard}),
+        ResetCase{"AfterAWholeHardBattle", false, WholeGameKeys(), LevelHard},
+        // Against another opponent, whose fleet is hidden.
+        ResetCase{"AfterAnotherOpponent", false, WholeGameKeys(), LevelNormal, &HiddenComputer}),
     ByName());
 
 }  // namespace

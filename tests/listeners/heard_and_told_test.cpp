@@ -12,17 +12,12 @@
 #include <vector>
 
 #include "fleet/grids.h"
+#include "games_share.h"
 #include "listeners/sound.h"
 #include "narration_checker.h"
 #include "screen/drawing.h"
 
 namespace {
-
-#ifdef TORVENHALD_FEWER_GAMES
-constexpr int Share = 10;
-#else
-constexpr int Share = 1;
-#endif
 
 // The cue that a sentence's moment sounds, None for most. `Telling` keeps
 // what the sentences before have said: the preview's room last told, and

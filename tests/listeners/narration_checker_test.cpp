@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "fleet/grids.h"
+#include "games_share.h"
 #include "narration_checker.h"
 
 namespace {
-
-#ifdef TORVENHALD_FEWER_GAMES
-constexpr int Share = 10;
-#else
-constexpr int Share = 1;
-#endif
 
 std::string Described(const CheckerFigures& figures) {
   std::string text;

@@ -40,6 +40,9 @@ Filter OnNth(std::string_view kind, int nth,
   };
 }
 
+// The payload sent twice over.
+std::vector<std::string> Twice(const std::string& payload) { return {payload, payload}; }
+
 // The first answer whose bit is `ship`, changed by `change`.
 Filter OnFirstAnswer(bool ship, std::function<void(Answer&)> change, std::optional<Cell>& proof) {
   return [ship, change, &proof, done = false](const std::string& payload) mutable {
@@ -239,7 +242,7 @@ const std::vector<Cheat> Cheats = {
        GuestSinksHost(d);
        d.filter = OnNth("shot", 1, [&proof](const std::string& payload) {
          proof = As<Shot>(payload).cell;
-         return std::vector<std::string>{payload, payload};
+         return Twice(payload);
        });
      },
      Fault::ShotAgain},
@@ -248,7 +251,7 @@ const std::vector<Cheat> Cheats = {
        d.guestOrder = ShipsLast(d.hostFleet);
        d.filter = OnNth("shot", 1, [&proof](const std::string& payload) {
          proof = As<Shot>(payload).cell;
-         return std::vector<std::string>{payload, payload};
+         return Twice(payload);
        });
      },
      Fault::OutOfTurn},
@@ -271,29 +274,23 @@ const std::vector<Cheat> Cheats = {
        HostSinksGuest(d);
        d.filter = OnNth("answer", 2, [&proof](const std::string& payload) {
          proof = As<Answer>(payload).cell;
-         return std::vector<std::string>{payload, payload};
+         return Twice(payload);
        });
      },
      Fault::UnaskedAnswer},
     {"the hello replayed",
      [](Duel& d, auto&) {
-       d.filter = OnNth("hello", 1, [](const std::string& payload) {
-         return std::vector<std::string>{payload, payload};
-       });
+       d.filter = OnNth("hello", 1, Twice);
      },
      Fault::HelloAgain},
     {"the fleet replayed",
      [](Duel& d, auto&) {
-       d.filter = OnNth("fleet", 1, [](const std::string& payload) {
-         return std::vector<std::string>{payload, payload};
-       });
+       d.filter = OnNth("fleet", 1, Twice);
      },
      Fault::OutOfOrder},
     {"the coin opened twice",
      [](Duel& d, auto&) {
-       d.filter = OnNth("coin-open", 1, [](const std::string& payload) {
-         return std::vector<std::string>{payload, payload};
-       });
+       d.filter = OnNth("coin-open", 1, Twice);
      },
      Fault::OutOfOrder},
     {"the coin opened before its commitment",

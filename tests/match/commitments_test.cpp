@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bytes.h"
 #include "match/commitments.h"
 #include "match/system_random.h"
 #include "match/words.h"
@@ -12,13 +13,6 @@
 using namespace match;
 
 namespace {
-
-template <std::size_t N>
-std::array<std::uint8_t, N> Counting(std::uint8_t from) {
-  std::array<std::uint8_t, N> bytes;
-  for (std::size_t i = 0; i < N; ++i) bytes[i] = static_cast<std::uint8_t>(from + i);
-  return bytes;
-}
 
 const RoomCode Code{'K', '7', 'M', '2', 'P', 'Q'};
 const Nonce HostNonce = Counting<16>(0x00);

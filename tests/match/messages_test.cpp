@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "match/messages.h"
 #include "match/words.h"
 
 using namespace match;
 
 namespace {
-
-template <std::size_t N>
-std::array<std::uint8_t, N> Counting(std::uint8_t from) {
-  std::array<std::uint8_t, N> bytes;
-  for (std::size_t i = 0; i < N; ++i) bytes[i] = static_cast<std::uint8_t>(from + i);
-  return bytes;
-}
 
 FleetCommit SomeFleet() {
   FleetCommit fleet;

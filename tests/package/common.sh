@@ -9,6 +9,36 @@ fail() {
 
 ICON_SIZES="16 32 48 64 128 256"
 
+# The manual page PAGE as man shows it 80 columns wide, for text=$(...):
+# fails where groff or man warns about it, where it shows nothing, lacks one
+# of the SECTIONs, its footer shows another version than VERSION or a line is
+# wider than 80 columns. man's errors go to a file under the directory the
+# test runs in, the build tree for ctest: a run killed at its time limit,
+# which runs no trap, leaves nothing elsewhere.
+checked_manpage() {
+  local page=$1 version=$2 manpage_text warnings errors status=0 section line
+  shift 2
+  export LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat PAGER=cat
+  unset MAN_KEEP_FORMATTING
+  warnings=$(groff -ww -z -man "$page" 2>&1) || fail "groff failed on $page: $warnings"
+  [ -z "$warnings" ] || fail "groff warns about $page:"$'\n'"$warnings"
+  errors=$(mktemp "$PWD/manpage.XXXXXX")
+  manpage_text=$(man --warnings -l "$page" 2>"$errors") || status=$?
+  warnings=$(cat "$errors")
+  rm -f "$errors"
+  [ "$status" -eq 0 ] || fail "man -l failed on $page: $warnings"
+  [ -z "$warnings" ] || fail "man -l warns about $page:"$'\n'"$warnings"
+  [ -n "$manpage_text" ] || fail "man -l shows nothing for $page"
+  for section in "$@"; do
+    grep -qx "$section" <<<"$manpage_text" || fail "no section $section in:"$'\n'"$manpage_text"
+  done
+  grep -q "^torvenhald $version " <<<"$manpage_text" || fail "the footer does not show version $version"
+  while IFS= read -r line; do
+    [ "${#line}" -le 80 ] || fail "a line wider than 80 columns: $line"
+  done <<<"$manpage_text"
+  printf '%s\n' "$manpage_text"
+}
+
 # Whether the build in BUILD_DIR has the game in a window (SDL2 was found).
 has_window_game() { [ -e "$1/torvenhald-sdl" ]; }
 has_server() { [ -e "$1/torvenhald-server" ]; }

@@ -2,6 +2,7 @@
 // the network part is told to do out, as tables.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,40 @@ TEST(RelayParts, CommandLine) {
   EXPECT_EQ(line.options.port, 0);
   EXPECT_EQ(line.options.limits.grace, 250ms);
   EXPECT_EQ(line.options.limits.max_attempts, 7u);
+}
+
+// Each option that --help lists is one the command line takes, and a value
+// given to it changes what the relay is started with.
+TEST(RelayParts, CommandLineTakesEveryOptionItsHelpLists) {
+  const std::vector<std::string_view> help{"--help"};
+  std::istringstream lines(ParseCommandLine(help).message);
+  int taken = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  --")) continue;
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    if (name == "--help" || name == "--version") continue;
+    std::vector<std::string_view> args{name, name == "--listen" ? "127.0.0.2:1" : "2"};
+    // The two files come together: each given with the other, which the
+    // options it is held against have too.
+    ServerOptions unchanged;
+    if (name == "--tls-cert") {
+      args.insert(args.end(), {"--tls-key", "key.pem"});
+      unchanged.tls_key = "key.pem";
+    }
+    if (name == "--tls-key") {
+      args.insert(args.end(), {"--tls-cert", "cert.pem"});
+      unchanged.tls_cert = "cert.pem";
+    }
+    const CommandLine given = ParseCommandLine(args);
+    EXPECT_EQ(given.action, CommandAction::Serve) << name << ": " << given.message;
+    EXPECT_FALSE(given.options.address == unchanged.address && given.options.port == unchanged.port &&
+                 given.options.tls_cert == unchanged.tls_cert &&
+                 given.options.tls_key == unchanged.tls_key &&
+                 given.options.limits == unchanged.limits)
+        << name << " changes nothing";
+    ++taken;
+  }
+  EXPECT_EQ(taken, 17);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { writeSite } from '../../tools/web_site.mjs';
 import { BattleLegend, Blue, PlacementLegend, ScreenReader, fail, loadFont, openPage, runCase, waitFor } from './lib.mjs';
 
-const ServiceWorkerTemplate = fileURLToPath(new URL('../../src/frontends/web/service_worker.js', import.meta.url));
+const ServiceWorker = fileURLToPath(new URL('../../src/frontends/web/service_worker.js', import.meta.url));
 
 const [name, site, pictures] = process.argv.slice(2);
 if (!name || !site || !pictures) {
@@ -50,7 +50,7 @@ function writeBuild(copy, build, modified) {
   writeFileSync(join(copy, 'torvenhald.js'), `${original('torvenhald.js')}\nwindow.torvenhaldGameBuild = '${build}';\n`);
   writeFileSync(join(copy, 'torvenhald.wasm'),
                 Buffer.concat([original('torvenhald.wasm'), customSection('torvenhald-build', build)]));
-  const cache = writeSite(copy, ServiceWorkerTemplate);
+  const cache = writeSite(copy, ServiceWorker);
   for (const file of readdirSync(copy)) utimesSync(join(copy, file), modified, modified);
   return cache;
 }
@@ -193,6 +193,19 @@ function within(promise, what) {
   return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
+// From the placement, a random fleet set (End) and the battle's first shot
+// fired where the cursor starts (Space): whether the shot flashed, which calm
+// mode holds back, leaving the background blue.
+async function firstShotFlashes(page, reader) {
+  await page.keyboard.press('End');
+  await waitFor(reader, 'the battle legend', () => reader.has(BattleLegend));
+  const from = reader.pictures.length;
+  await page.keyboard.press('Space');
+  await waitFor(reader, 'a mark at (5, 5)', () => reader.shotAt(5, 5));
+  await waitFor(reader, 'the cursor back', () => reader.cursor() !== null);
+  return reader.pictures.slice(from).some(picture => picture.background !== Blue);
+}
+
 // The calm box changed while the module is still on its way (held back by
 // the server until then) is what the game plays by: ticked, the first shot
 // leaves the background blue; unticked where the system asks for reduced
@@ -211,13 +224,7 @@ async function calmWhileLoading() {
       await page.locator('#calm').setChecked(calm);
       server.release();
       await waitFor(reader, 'the placement legend', () => reader.has(PlacementLegend));
-      await page.keyboard.press('End');
-      await waitFor(reader, 'the battle legend', () => reader.has(BattleLegend));
-      const from = reader.pictures.length;
-      await page.keyboard.press('Space');
-      await waitFor(reader, 'a mark at (5, 5)', () => reader.shotAt(5, 5));
-      await waitFor(reader, 'the cursor back', () => reader.cursor() !== null);
-      const flashed = reader.pictures.slice(from).some(picture => picture.background !== Blue);
+      const flashed = await firstShotFlashes(page, reader);
       if (flashed === calm)
         fail(`the box ${calm ? 'ticked' : 'unticked'} while the module loaded, the shot ${flashed ? 'flashed' : 'did not flash'}`);
       if (session.problems.length > 0) fail(session.problems.join('\n'));
@@ -259,13 +266,7 @@ async function boxesBeforeTheScript() {
       const kept = await page.evaluate(() => [localStorage.getItem('torvenhald.calm'), localStorage.getItem('torvenhald.sound')]);
       if (kept[0] !== (calm ? '1' : '0') || kept[1] !== (sound ? '1' : '0'))
         fail(`${what}: the page remembers calm ${kept[0]}, sound ${kept[1]}`);
-      await page.keyboard.press('End');
-      await waitFor(reader, 'the battle legend', () => reader.has(BattleLegend));
-      const from = reader.pictures.length;
-      await page.keyboard.press('Space');
-      await waitFor(reader, 'a mark at (5, 5)', () => reader.shotAt(5, 5));
-      await waitFor(reader, 'the cursor back', () => reader.cursor() !== null);
-      const flashed = reader.pictures.slice(from).some(picture => picture.background !== Blue);
+      const flashed = await firstShotFlashes(page, reader);
       if (flashed === calm) fail(`${what}: the shot ${flashed ? 'flashed' : 'did not flash'}`);
       const cues = await page.evaluate(() => performance.getEntriesByName('torvenhald-sound').length);
       if ((cues > 0) !== sound) fail(`${what}: ${cues} cues scheduled`);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../match/bytes.h"
 #include "match/commitments.h"
 #include "match/match_state.h"
 #include "match/system_random.h"
@@ -18,13 +19,6 @@
 using namespace match;
 
 namespace {
-
-template <std::size_t N>
-std::array<std::uint8_t, N> Counting(std::uint8_t from) {
-  std::array<std::uint8_t, N> bytes;
-  for (std::size_t i = 0; i < N; ++i) bytes[i] = static_cast<std::uint8_t>(from + i);
-  return bytes;
-}
 
 const RoomCode Code{'K', '7', 'M', '2', 'P', 'Q'};
 

@@ -19,7 +19,7 @@ import {
 } from './lib.mjs';
 import { Policy } from './serve.mjs';
 
-const ServiceWorkerTemplate = fileURLToPath(new URL('../../src/frontends/web/service_worker.js', import.meta.url));
+const ServiceWorker = fileURLToPath(new URL('../../src/frontends/web/service_worker.js', import.meta.url));
 
 const [name, site, pictures, screenshotPath] = process.argv.slice(2);
 if (!name || !site || !pictures) {
@@ -777,7 +777,7 @@ const Cases = {
       // A new build: another style sheet, and the service worker that keeps it.
       await context.setOffline(false);
       writeFileSync(join(copy, 'page.css'), readFileSync(join(copy, 'page.css'), 'utf8') + '/* rebuilt */\n');
-      const rebuilt = writeSite(copy, ServiceWorkerTemplate);
+      const rebuilt = writeSite(copy, ServiceWorker);
       if (kept.includes(rebuilt)) fail('the rebuilt site kept the cache name');
       await visit('from the rebuilt site');
       await waitFor(session.reader, 'the rebuilt site\'s cache alone', async () => {

@@ -16,8 +16,8 @@ constexpr auto SpeakerLevel = static_cast<std::int16_t>(32767 * SpeakerVolume + 
 
 // The tones at `rate` samples a second, `unitMicroseconds` to a unit of the
 // game's pause: square waves of SpeakerLevel, each with its ramps
-// (SpeakerRampMicroseconds), and
-// silence for a tone of 0 hertz. As many samples as the units take.
+// (SpeakerRampMicroseconds), and silence for a tone of 0 hertz. As many
+// samples as the units take.
 std::vector<std::int16_t> SpeakerSamples(std::span<const Tone> tones, int rate,
                                          int unitMicroseconds);
 

@@ -55,12 +55,11 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/cell_bits.h"
-#include "battle/hard_aim.h"
 #include "battle/levels.h"
 #include "fleet/border_placement.h"
+#include "fleet/fleet_layers.h"
 #include "fleet/grids.h"
-#include "frontends/headless/head_to_head.h"
+#include "simulator/head_to_head.h"
 #include "frontends/headless/headless_console.h"
 #include "game/new_game.h"
 #include "screen/drawing.h"
@@ -139,46 +138,6 @@ static std::uint64_t GameSeed(std::uint64_t seed, long game) {
 // legal fleet alike, or the hard computer's own way of hiding its fleet.
 enum class Fleets { Game, Uniform, Hidden, Own };
 
-// A legal fleet drawn alike from all of them: each ship at any of the places
-// of its length, the whole fleet drawn again whenever a ship touches one
-// before it.
-static void DrawUniformFleet() {
-  CellBits taken, cells;
-  bool touching;
-  do {
-    taken = 0;
-    cells = 0;
-    touching = false;
-    for (int k = 0; k < ShipsInFleet && !touching; ++k) {
-      const int length = ShipLengths[k];
-      const int span = 11 - length;
-      // Across: 10 rows of span first cells; down: span rows of 10; a single
-      // cell only across.
-      const int places = length == 1 ? 100 : 20 * span;
-      const int n = static_cast<int>(NextRandom() * static_cast<float>(places));
-      const bool down = n >= 10 * span;
-      const int row = down ? (n - 10 * span) / 10 : n / span;
-      const int col = down ? (n - 10 * span) % 10 : n % span;
-      const CellBits ship = ShipCellsAt(
-          static_cast<std::int16_t>(length),
-          static_cast<std::uint8_t>(RowStride * row + col + (down ? DownPlace : 0)));
-      touching = (ship & taken) != 0;
-      cells |= ship;
-      taken |= WithHalo(ship);
-    }
-  } while (touching);
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c) PlayerGrid(r, c) = (cells & CellBit(r, c)) != 0 ? Ship : Empty;
-}
-
-// A fleet laid as the hard computer lays its own.
-static void LayHiddenFleet() {
-  WorkGrid = {};
-  for (const FleetEntry& entry : Fleet) PlaceShipsNearBorder(entry.length, entry.count);
-  for (int r = 1; r <= 10; ++r)
-    for (int c = 1; c <= 10; ++c) PlayerGrid(r, c) = WorkGrid(r, c) == Ship ? Ship : Empty;
-}
-
 // The time a computer's shots took: their sum and the longest, in seconds.
 struct ShotTimes {
   double total, worst;
@@ -197,7 +156,7 @@ struct ShotTimes {
   Headless.keys.assign(1, KeyStrEnd);
   NextComputerLevel = level;
   NewGame();
-  if (fleets == Fleets::Uniform) DrawUniformFleet();
+  if (fleets == Fleets::Uniform) LayUniformFleet();
   if (fleets == Fleets::Hidden) LayHiddenFleet();
   if (fleets != Fleets::Game) DrawGrids();
   ShotSequence sequence{{0, 0}, 0};
@@ -272,10 +231,12 @@ struct Options {
 };
 
 // The fleets that a computer at `level` fires at when its opponent in a
-// match is at `opponent`: those the opponent lays, unless asked otherwise.
+// match is at `opponent`: those the opponent lays as its table entry says,
+// unless asked otherwise.
 static Fleets FleetsFacing(const Options& options, std::int16_t opponent) {
   if (options.fleets != Fleets::Own) return options.fleets;
-  return options.versus && opponent == LevelHard ? Fleets::Hidden : Fleets::Game;
+  return options.versus && LevelOf(opponent).layShips == PlaceShipsNearBorder ? Fleets::Hidden
+                                                                             : Fleets::Game;
 }
 
 // What an option that takes a value takes, as its refusal says; empty for

@@ -1,4 +1,4 @@
-#include "frontends/headless/head_to_head.h"
+#include "simulator/head_to_head.h"
 
 static bool IsHit(const ShotSequence& side, int shot) {
   return (side.hits[shot / 64] >> (shot % 64) & 1) != 0;
