@@ -12,6 +12,12 @@
 #error "TORVENHALD_VERSION is set by the build"
 #endif
 
+static OptionsResult& Refused(OptionsResult& result, const std::string& why) {
+  result.action = OptionsAction::Refuse;
+  result.message = why + "\n";
+  return result;
+}
+
 // The help's text for --level, from the table of levels, wrapped as the
 // help's other lines are below the column where an option's text starts.
 static std::string LevelHelp() {
@@ -29,12 +35,15 @@ static std::string LevelHelp() {
 
 OptionsResult ParseOptions(int argc, const char* const* argv,
                            const std::string& program, bool offersNoMouse,
-                           bool offersScreenReader, bool offersMute, bool offersRecords) {
+                           bool offersScreenReader, bool offersMute, bool offersRecords,
+                           bool offersMatch) {
   const std::string usageLine =
       "usage: " + program + " [--calm] [--level LEVEL]" + (offersNoMouse ? " [--no-mouse]" : "") +
       (offersScreenReader ? " [--screen-reader]" : "") + (offersMute ? " [--mute]" : "") +
       (offersRecords ? " [--no-record] [--stats [--json]] [--forget [--yes]]" : "") +
+      (offersMatch ? " [--host | --join CODE] [--server URL] [--listen ADDR:PORT]" : "") +
       " [--help] [--version]";
+  bool levelGiven = false;
   OptionsResult result{OptionsAction::Play, {false, true, false, true, LevelNormal}, "", program};
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -63,6 +72,15 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
                              "  --forget           remove the records of your games, once you say y;\n"
                              "                     with --yes, without asking\n")
                : "") +
+          (offersMatch
+               ? std::string("  --host             play another player: open a room and show its code\n"
+                             "  --join CODE        take the other seat of the room CODE, or of\n"
+                             "                     HOST:PORT/CODE on the relay at HOST:PORT\n"
+                             "  --server URL       the relay of the match, ws://HOST:PORT; without it\n"
+                             "                     --host runs a relay inside the game\n"
+                             "  --listen ADDR:PORT where the relay inside the game listens (127.0.0.1\n"
+                             "                     and a free port; 0.0.0.0:PORT for other machines)\n")
+               : "") +
           "  --help             print this help and exit\n"
           "  --version          print the version and exit\n";
       return result;
@@ -82,6 +100,7 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
         return result;
       }
       result.options.level = level->number;
+      levelGiven = true;
       ++i;
     } else if (arg == "--no-mouse" && offersNoMouse) {
       result.options.mouse = false;
@@ -89,6 +108,22 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
       result.options.screenReader = true;
     } else if (arg == "--mute" && offersMute) {
       result.options.sound = false;
+    } else if (offersMatch && (arg == "--host" || arg == "--join")) {
+      const MatchRole role = arg == "--host" ? MatchRole::Host : MatchRole::Join;
+      if (result.options.match != MatchRole::None && result.options.match != role)
+        return Refused(result, program + ": --host and --join exclude each other; " + usageLine);
+      result.options.match = role;
+      if (role == MatchRole::Join) {
+        if (i + 1 >= argc || argv[i + 1][0] == '\0')
+          return Refused(result, program + ": --join takes a room's code; " + usageLine);
+        result.options.join = argv[++i];
+      }
+    } else if (offersMatch && (arg == "--server" || arg == "--listen")) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0')
+        return Refused(result, program + ": " + std::string(arg) +
+                                   (arg == "--server" ? " takes a URL; " : " takes ADDR:PORT; ") +
+                                   usageLine);
+      (arg == "--server" ? result.options.server : result.options.listen) = argv[++i];
     } else if (arg == "--no-record" && offersRecords) {
       result.options.record = false;
     } else if (arg == "--stats" && offersRecords) {
@@ -106,6 +141,15 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
     }
   }
   const Options& o = result.options;
+  if (o.match != MatchRole::None && levelGiven)
+    return Refused(result, program + ": --level is for a game against the computer, not with " +
+                               (o.match == MatchRole::Host ? "--host" : "--join") + "; " +
+                               usageLine);
+  if (o.match == MatchRole::None && (!o.server.empty() || !o.listen.empty()))
+    return Refused(result, program + ": " + (o.server.empty() ? "--listen" : "--server") +
+                               " needs --host or --join; " + usageLine);
+  if (!o.listen.empty() && (o.match != MatchRole::Host || !o.server.empty()))
+    return Refused(result, program + ": --listen is for --host without --server; " + usageLine);
   const char* const clash = o.json && !o.stats ? "--json goes with --stats"
                             : o.yes && !o.forget ? "--yes goes with --forget"
                             : o.stats && o.forget ? "--stats and --forget go apart"

@@ -120,5 +120,6 @@ void RelayClient::Drop() {
 }
 
 net::ip::tcp::socket& RelayClient::Socket() {
-  return With([](auto& ws) -> net::ip::tcp::socket& { return beast::get_lowest_layer(ws).socket(); });
+  return With(
+      [](auto& ws) -> net::ip::tcp::socket& { return beast::get_lowest_layer(ws).socket(); });
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "certificate.h"
 #include "relay_client.h"
 #include "server_process.h"
 

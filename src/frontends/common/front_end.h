@@ -36,6 +36,9 @@ struct FrontEnd {
   // keeping of games unless --no-record and gives -1 to play. Null where
   // nothing is kept.
   int (*takeRecords)(const Options& options);
+  // A match against another player, for --host and --join: its whole run,
+  // which ends the program; null where the front end offers none.
+  void (*playMatch)(const Options& options);
 };
 
 // The whole of a front end's main. Reads the command line; for --help,

@@ -212,7 +212,7 @@ void StartCue(Cue cue) {
 
 // ---- The page's start and the console operations ---------------------------------
 
-const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr, nullptr};
+const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr, nullptr, nullptr};
 
 const ConsolePrimitives Primitives = {Present, TellSentences, StartCue, &Web.input};
 
