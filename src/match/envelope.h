@@ -60,6 +60,12 @@ struct PeerPayload {  // peer SEQ PAYLOAD
   std::string payload;
   bool operator==(const PeerPayload&) const = default;
 };
+// Right after the `room` that answers a resume: how many of the resuming
+// side's own messages the relay holds, so that it sends the rest again.
+struct SeatHas {  // have COUNT
+  std::uint32_t count;  // 0 to LastSequence + 1
+  bool operator==(const SeatHas&) const = default;
+};
 struct PeerPresent {  // present
   bool operator==(const PeerPresent&) const = default;
 };
@@ -86,7 +92,7 @@ struct RelayFailure {  // error REASON
   bool operator==(const RelayFailure&) const = default;
 };
 using RelayEnvelope =
-    std::variant<RoomSeat, PeerPayload, PeerPresent, PeerAbsent, SeatForfeit, RelayFailure>;
+    std::variant<RoomSeat, SeatHas, PeerPayload, PeerPresent, PeerAbsent, SeatForfeit, RelayFailure>;
 
 // "full", "unknown-code"...
 std::string_view RelayErrorWord(RelayError error);
