@@ -20,6 +20,9 @@ constexpr std::size_t MaxEnvelopeBytes = 8192;
 // SEQ and NEXT count one side's messages in a room from 0; a relay ends a
 // room before either side passes this.
 constexpr std::uint32_t LastSequence = 65535;
+// The bytes of payload a relay keeps of a room by default, both seats'; a
+// client keeps no more of its own.
+constexpr std::size_t TranscriptBytes = 256 * 1024;
 constexpr std::size_t TokenLength = 32;  // lower-case hexadecimal digits
 
 // True for 32 lower-case hexadecimal digits.

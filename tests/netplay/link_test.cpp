@@ -266,6 +266,7 @@ TEST(Link, EndsOnWhatNoRelaySends) {
       {{"room K7M2PQ 0 short"}, "The relay sent a malformed message."},
       {{"peer 0 hello"}, "The relay spoke before giving a seat."},
       {{seat, seat}, "The relay gave a seat twice."},
+      {{seat, "have 0"}, "The relay told what it has unasked."},
       {{seat, "peer 1 shot 1 1"}, "The relay sent message 1, not 0."},
       {{seat, "peer 0 shot 1 1", "peer 0 shot 1 1"},
        "The relay sent message 0, not 1."},
