@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -40,7 +41,7 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
   const std::string usageLine =
       "usage: " + program + " [--calm] [--level LEVEL]" + (offersNoMouse ? " [--no-mouse]" : "") +
       (offersScreenReader ? " [--screen-reader]" : "") + (offersMute ? " [--mute]" : "") +
-      (offersRecords ? " [--no-record] [--stats [--json]] [--forget [--yes]]" : "") +
+      (offersRecords ? " [--no-record] [--stats [--json | --list]] [--forget [--yes]] [--replay N]" : "") +
       (offersMatch ? " [--host | --join CODE] [--server URL] [--listen ADDR:PORT]" : "") +
       " [--help] [--version]";
   bool levelGiven = false;
@@ -68,9 +69,12 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
           (offersRecords
                ? std::string("  --no-record        keep no record of the games played\n"
                              "  --stats            print your figures at each level and exit;\n"
-                             "                     with --json, as JSON\n"
+                             "                     with --json, as JSON; with --list, one numbered\n"
+                             "                     line per game kept\n"
                              "  --forget           remove the records of your games, once you say y;\n"
-                             "                     with --yes, without asking\n")
+                             "                     with --yes, without asking\n"
+                             "  --replay N         watch game N of --stats --list again, at its pace;\n"
+                             "                     Esc ends it, End shows its end at once\n")
                : "") +
           (offersMatch
                ? std::string("  --host             play another player: open a room and show its code\n"
@@ -130,6 +134,21 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
       result.options.stats = true;
     } else if (arg == "--json" && offersRecords) {
       result.options.json = true;
+    } else if (arg == "--list" && offersRecords) {
+      result.options.list = true;
+    } else if (arg == "--replay" && offersRecords) {
+      const char* number = i + 1 < argc ? argv[i + 1] : "";
+      char* end = nullptr;
+      errno = 0;
+      const long n = std::strtol(number, &end, 10);
+      if (number[0] < '1' || number[0] > '9' || *end != '\0' || errno != 0 || n > 1000000000) {
+        result.action = OptionsAction::Refuse;
+        result.message = program + ": --replay takes a game's number from --stats --list; " +
+                         usageLine + "\n";
+        return result;
+      }
+      result.options.replay = static_cast<int>(n);
+      ++i;
     } else if (arg == "--forget" && offersRecords) {
       result.options.forget = true;
     } else if (arg == "--yes" && offersRecords) {
@@ -152,7 +171,11 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
     return Refused(result, program + ": --listen is for --host without --server; " + usageLine);
   const char* const clash = o.json && !o.stats ? "--json goes with --stats"
                             : o.yes && !o.forget ? "--yes goes with --forget"
+                            : o.list && !o.stats ? "--list goes with --stats"
+                            : o.list && o.json ? "--list and --json go apart"
                             : o.stats && o.forget ? "--stats and --forget go apart"
+                            : o.replay != 0 && (o.stats || o.forget || o.match != MatchRole::None)
+                                ? "--replay goes apart from --stats, --forget, --host and --join"
                                                   : nullptr;
   if (clash != nullptr) {
     result.action = OptionsAction::Refuse;

@@ -29,6 +29,10 @@ struct Options {
   // playing.
   bool record = true;
   bool stats = false, json = false, forget = false, yes = false;
+  // --stats --list: one line per kept game, numbered; --replay N: the game
+  // numbered N played again instead of a game (0: none).
+  bool list = false;
+  int replay = 0;
 };
 
 enum class OptionsAction { Play, Help, Version, Refuse };
@@ -43,8 +47,9 @@ struct OptionsResult {
 // program: the name the front end is installed as; offersNoMouse,
 // offersScreenReader and offersMute: whether it takes --no-mouse,
 // --screen-reader and --mute; offersRecords: whether it keeps records of
-// games (--no-record, --stats, --json, --forget, --yes); offersMatch:
-// whether it plays another player (--host, --join, --server, --listen).
+// games (--no-record, --stats, --json, --list, --forget, --yes, --replay);
+// offersMatch: whether it plays another player (--host, --join, --server,
+// --listen).
 OptionsResult ParseOptions(int argc, const char* const* argv,
                            const std::string& program, bool offersNoMouse,
                            bool offersScreenReader, bool offersMute,
