@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstddef>
 
+#include "match/envelope.h"
+
 namespace relay {
 
 using Clock = std::chrono::steady_clock;
@@ -36,7 +38,7 @@ struct Limits {
   // How long a new connection may take to host, join or resume.
   Duration seat_time = std::chrono::seconds(10);
   // The bytes of payload a room keeps for its players' return, both seats'.
-  std::size_t max_transcript = 256 * 1024;
+  std::size_t max_transcript = match::TranscriptBytes;
 
   bool operator==(const Limits&) const = default;
 };

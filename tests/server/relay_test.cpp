@@ -123,12 +123,42 @@ TEST_F(Rooms, ResumeReplaysFromNextAndTellsPresence) {
   EXPECT_EQ(Said(relay),
             (std::vector<std::string>{"log room " + host.code + " back seat 1",
                                       "3< room " + host.code + " 1 " + guest.token,
-                                      "3< peer 1 b", "3< peer 2 c", "3< present", "1< present"}));
+                                      "3< have 0", "3< peer 1 b", "3< peer 2 c", "3< present", "1< present"}));
   relay.Receive(3, "send d", T0 + 4s);
   EXPECT_EQ(Said(relay), std::vector<std::string>{"1< peer 0 d"});
   // Past the grace from the drop, the seat is back: no forfeit.
   relay.Tick(T0 + 1s + 60s);
   EXPECT_EQ(Said(relay), std::vector<std::string>{});
+}
+
+// The count after a resume is of the resuming seat's own messages, never
+// the other's, and comes between the seat and the replay.
+TEST_F(Rooms, ResumeTellsHowManyOfItsOwnMessagesTheRelayHolds) {
+  struct Case {
+    ConnectionId resuming;
+    int own, others;
+  };
+  const Case cases[] = {{2, 0, 0}, {2, 3, 1}, {1, 2, 0}, {1, 1, 4}};
+  for (const Case& c : cases) {
+    Relay fresh({}, CountingRandom{});
+    relay = std::move(fresh);
+    OpenRoom();
+    const ConnectionId other = c.resuming == 1 ? 2 : 1;
+    for (int i = 0; i < c.own; ++i) relay.Receive(c.resuming, "send own " + std::to_string(i), T0);
+    for (int i = 0; i < c.others; ++i) relay.Receive(other, "send theirs " + std::to_string(i), T0);
+    relay.Disconnect(c.resuming, false, T0);
+    Said(relay);
+    const Seated& seat = c.resuming == 1 ? host : guest;
+    relay.Connect(3, "10.0.0.3", T0 + 1s);
+    relay.Receive(3, "resume 1 " + host.code + ' ' + seat.token + " 0", T0 + 1s);
+    const auto said = Said(relay);
+    ASSERT_GE(said.size(), 3u);
+    EXPECT_EQ(said[2], "3< have " + std::to_string(c.own)) << c.resuming << ' ' << c.own;
+    std::vector<std::string> replayed;
+    for (const std::string& line : said)
+      if (line.starts_with("3< peer ")) replayed.push_back(line);
+    EXPECT_EQ(replayed.size(), static_cast<std::size_t>(c.others));
+  }
 }
 
 TEST_F(Rooms, ResumeOverAStaleConnectionReplacesIt) {

@@ -130,6 +130,7 @@ TEST(Server, ADroppedPlayerResumesFromItsNextMessage) {
   const Seat seat = ReadSeat(back);
   EXPECT_EQ(seat.seat, "1");
   EXPECT_EQ(seat.token, room.guest_seat.token);
+  EXPECT_EQ(back.Read(), "have 1");
   EXPECT_EQ(back.Read(), "peer 1 b");
   EXPECT_EQ(back.Read(), "peer 2 c");
   EXPECT_EQ(back.Read(), "present");
