@@ -277,7 +277,7 @@
     recordsOpened.then(() => {
       if (module !== game) return;
       for (const { date, opponent, won, left, playerShots } of records)
-        module._AddRecordedGame(module.stringToNewUTF8(date), module.stringToNewUTF8(opponent),
+        module._AddRecordedGame(module.allocateUTF8(date), module.allocateUTF8(opponent),
                                 won ? 1 : 0, left ? 1 : 0, playerShots);
       module._TellFigures();
     });

@@ -232,8 +232,8 @@ struct PageRecords {
 PageRecords Recorded;
 
 // The browser's clock as the store writes dates, "2027-01-04T17:31:13.250Z",
-// in a string made by stringToNewUTF8.
-EM_JS(char*, PageDate, (), { return stringToNewUTF8(new Date().toISOString()); });
+// in a string made by allocateUTF8.
+EM_JS(char*, PageDate, (), { return allocateUTF8(new Date().toISOString()); });
 
 // A game that ended, for the page to keep. The seed and the draws before are
 // decimal (a double would round them); the inputs go as one Int32Array, six

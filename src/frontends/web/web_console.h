@@ -18,7 +18,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void SetCalmMode(int calm);
 extern "C" EMSCRIPTEN_KEEPALIVE void SetComputerLevel(int place);
 // A game the page kept in the browser, handed back as each game starts so
 // that the figures count it: its date as the game told it, its opponent's
-// name (each a string the page made with stringToNewUTF8, freed here), and
+// name (each a string the page made with allocateUTF8, freed here), and
 // what the figures read of it.
 extern "C" EMSCRIPTEN_KEEPALIVE void AddRecordedGame(char* date, char* opponent, int won, int left,
                                                      int playerShots);
