@@ -172,7 +172,7 @@ const Cases = {
         await visited(session, `with the storage refused (${refusal})`, () => page.goto(session.url));
         for (const games of ['1', '2']) {
           await leaveAfterFirstShot(session, 'End');
-          await waitForFigures(session, `after ${games} games, ${refusal}`,
+          await waitForFigures(session, `after game ${games}, ${refusal}`,
                                [['easy', ...NoGames], ['normal', games, '0', '0.0%', '0', '0', '-', '-'],
                                 ['hard', ...NoGames]]);
         }

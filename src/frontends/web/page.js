@@ -225,7 +225,6 @@
         const request = indexedDB.open('torvenhald', 1);
         request.onupgradeneeded = () => request.result.createObjectStore('games', { autoIncrement: true });
         request.onerror = () => refused(request.error);
-        request.onblocked = () => refused(new Error('blocked by another tab'));
         request.onsuccess = () => {
           const base = request.result;
           // Another tab of a newer page that changes the store goes first.
