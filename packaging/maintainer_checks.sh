@@ -116,7 +116,7 @@ pbuilder_build() {
 step pbuilder pbuilder_build
 changes=$OUT/torvenhald_${version}_$arch.changes
 [ -f "$changes" ] || fail "pbuilder made no $(basename "$changes")"
-for package in torvenhald torvenhald-sdl torvenhald-data; do
+for package in torvenhald torvenhald-sdl torvenhald-data torvenhald-server; do
   ls "$OUT/${package}_${version}"_*.deb >/dev/null || fail "pbuilder made no $package package"
 done
 

@@ -10,7 +10,7 @@ limit=$(ulimit -n)
 matches=$(( (limit - 64) / 2 ))
 [ "$matches" -le 10000 ] || matches=10000
 echo "relay: open files limit $limit, so $matches matches"
-out=$(mktemp -d "${TMPDIR:-/tmp}/relay-bench.XXXXXX")
+out=$(mktemp -d "$(dirname "$bench")/relay-bench.XXXXXX")
 "$server" --listen 127.0.0.1:0 --max-connections $((2 * matches + 16)) \
   --max-per-address $((2 * matches + 16)) --rate 100000 --burst 100000 \
   >"$out/port" 2>"$out/log" &

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -11,6 +12,12 @@
 #ifndef TORVENHALD_VERSION
 #error "TORVENHALD_VERSION is set by the build"
 #endif
+
+static OptionsResult& Refused(OptionsResult& result, const std::string& why) {
+  result.action = OptionsAction::Refuse;
+  result.message = why + "\n";
+  return result;
+}
 
 // The help's text for --level, from the table of levels, wrapped as the
 // help's other lines are below the column where an option's text starts.
@@ -29,12 +36,15 @@ static std::string LevelHelp() {
 
 OptionsResult ParseOptions(int argc, const char* const* argv,
                            const std::string& program, bool offersNoMouse,
-                           bool offersScreenReader, bool offersMute, bool offersRecords) {
+                           bool offersScreenReader, bool offersMute, bool offersRecords,
+                           bool offersMatch) {
   const std::string usageLine =
       "usage: " + program + " [--calm] [--level LEVEL]" + (offersNoMouse ? " [--no-mouse]" : "") +
       (offersScreenReader ? " [--screen-reader]" : "") + (offersMute ? " [--mute]" : "") +
-      (offersRecords ? " [--no-record] [--stats [--json]] [--forget [--yes]]" : "") +
+      (offersRecords ? " [--no-record] [--stats [--json | --list]] [--forget [--yes]] [--replay N]" : "") +
+      (offersMatch ? " [--host | --join CODE] [--server URL] [--listen ADDR:PORT]" : "") +
       " [--help] [--version]";
+  bool levelGiven = false;
   OptionsResult result{OptionsAction::Play, {false, true, false, true, LevelNormal}, "", program};
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -59,9 +69,21 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
           (offersRecords
                ? std::string("  --no-record        keep no record of the games played\n"
                              "  --stats            print your figures at each level and exit;\n"
-                             "                     with --json, as JSON\n"
+                             "                     with --json, as JSON; with --list, one numbered\n"
+                             "                     line per game kept\n"
                              "  --forget           remove the records of your games, once you say y;\n"
-                             "                     with --yes, without asking\n")
+                             "                     with --yes, without asking\n"
+                             "  --replay N         watch game N of --stats --list again, at its pace;\n"
+                             "                     Esc ends it, End shows its end at once\n")
+               : "") +
+          (offersMatch
+               ? std::string("  --host             play another player: open a room and show its code\n"
+                             "  --join CODE        take the other seat of the room CODE, or of\n"
+                             "                     HOST:PORT/CODE on the relay at HOST:PORT\n"
+                             "  --server URL       the relay of the match, ws://HOST:PORT; without it\n"
+                             "                     --host runs a relay inside the game\n"
+                             "  --listen ADDR:PORT where the relay inside the game listens (127.0.0.1\n"
+                             "                     and a free port; 0.0.0.0:PORT for other machines)\n")
                : "") +
           "  --help             print this help and exit\n"
           "  --version          print the version and exit\n";
@@ -82,6 +104,7 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
         return result;
       }
       result.options.level = level->number;
+      levelGiven = true;
       ++i;
     } else if (arg == "--no-mouse" && offersNoMouse) {
       result.options.mouse = false;
@@ -89,12 +112,43 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
       result.options.screenReader = true;
     } else if (arg == "--mute" && offersMute) {
       result.options.sound = false;
+    } else if (offersMatch && (arg == "--host" || arg == "--join")) {
+      const MatchRole role = arg == "--host" ? MatchRole::Host : MatchRole::Join;
+      if (result.options.match != MatchRole::None && result.options.match != role)
+        return Refused(result, program + ": --host and --join exclude each other; " + usageLine);
+      result.options.match = role;
+      if (role == MatchRole::Join) {
+        if (i + 1 >= argc || argv[i + 1][0] == '\0')
+          return Refused(result, program + ": --join takes a room's code; " + usageLine);
+        result.options.join = argv[++i];
+      }
+    } else if (offersMatch && (arg == "--server" || arg == "--listen")) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0')
+        return Refused(result, program + ": " + std::string(arg) +
+                                   (arg == "--server" ? " takes a URL; " : " takes ADDR:PORT; ") +
+                                   usageLine);
+      (arg == "--server" ? result.options.server : result.options.listen) = argv[++i];
     } else if (arg == "--no-record" && offersRecords) {
       result.options.record = false;
     } else if (arg == "--stats" && offersRecords) {
       result.options.stats = true;
     } else if (arg == "--json" && offersRecords) {
       result.options.json = true;
+    } else if (arg == "--list" && offersRecords) {
+      result.options.list = true;
+    } else if (arg == "--replay" && offersRecords) {
+      const char* number = i + 1 < argc ? argv[i + 1] : "";
+      char* end = nullptr;
+      errno = 0;
+      const long n = std::strtol(number, &end, 10);
+      if (number[0] < '1' || number[0] > '9' || *end != '\0' || errno != 0 || n > 1000000000) {
+        result.action = OptionsAction::Refuse;
+        result.message = program + ": --replay takes a game's number from --stats --list; " +
+                         usageLine + "\n";
+        return result;
+      }
+      result.options.replay = static_cast<int>(n);
+      ++i;
     } else if (arg == "--forget" && offersRecords) {
       result.options.forget = true;
     } else if (arg == "--yes" && offersRecords) {
@@ -106,9 +160,22 @@ OptionsResult ParseOptions(int argc, const char* const* argv,
     }
   }
   const Options& o = result.options;
+  if (o.match != MatchRole::None && levelGiven)
+    return Refused(result, program + ": --level is for a game against the computer, not with " +
+                               (o.match == MatchRole::Host ? "--host" : "--join") + "; " +
+                               usageLine);
+  if (o.match == MatchRole::None && (!o.server.empty() || !o.listen.empty()))
+    return Refused(result, program + ": " + (o.server.empty() ? "--listen" : "--server") +
+                               " needs --host or --join; " + usageLine);
+  if (!o.listen.empty() && (o.match != MatchRole::Host || !o.server.empty()))
+    return Refused(result, program + ": --listen is for --host without --server; " + usageLine);
   const char* const clash = o.json && !o.stats ? "--json goes with --stats"
                             : o.yes && !o.forget ? "--yes goes with --forget"
+                            : o.list && !o.stats ? "--list goes with --stats"
+                            : o.list && o.json ? "--list and --json go apart"
                             : o.stats && o.forget ? "--stats and --forget go apart"
+                            : o.replay != 0 && (o.stats || o.forget || o.match != MatchRole::None)
+                                ? "--replay goes apart from --stats, --forget, --host and --join"
                                                   : nullptr;
   if (clash != nullptr) {
     result.action = OptionsAction::Refuse;

@@ -90,11 +90,22 @@ std::string CursorSentence(const Narration& narration, std::int16_t x, std::int1
          std::string(CellWord(narration.computer.cells[y - 1][x - 1], true)) + ".";
 }
 
+// Who the player fights: the computer, or in a match the other player.
+std::string_view Opponent(const Narration& narration) {
+  return narration.againstPlayer ? "the other player" : "the computer";
+}
+std::string Capitalised(std::string_view text) {
+  std::string capital(text);
+  capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
+  return capital;
+}
+
 // The counters as the screen shows them: the one above the computer's grid
 // counts the player's hits, the one above the player's the computer's.
-std::string CountersSentence(const ScreenModel& screen) {
-  return "Hits scored: you " + Words(TextAt(screen, HitCountersRow, ComputerHitsCol, 3)) +
-         ", the computer " + Words(TextAt(screen, HitCountersRow, PlayerHitsCol, 3)) + ".";
+std::string CountersSentence(const Narration& narration, const ScreenModel& screen) {
+  return "Hits scored: you " + Words(TextAt(screen, HitCountersRow, ComputerHitsCol, 3)) + ", " +
+         std::string(Opponent(narration)) + " " +
+         Words(TextAt(screen, HitCountersRow, PlayerHitsCol, 3)) + ".";
 }
 
 bool IsMove(std::int16_t key) {
@@ -188,11 +199,12 @@ std::string Runs(const std::vector<int>& indices, bool letters) {
 }
 
 // A row (across) or a column of a grid, its cells grouped by what they show.
-std::string LineSentence(const SeenGrid& grid, bool computers, bool row, int index) {
+std::string LineSentence(const Narration& narration, const SeenGrid& grid, bool computers,
+                         bool row, int index) {
   constexpr std::string_view Kinds[] = {"hit", "miss", "ship", "not shot", "empty"};
   std::string text = row ? "Row " + std::to_string(index)
                           : std::string("Column ") + static_cast<char>('A' + index - 1);
-  text += computers ? " of the computer's grid: " : " of your grid: ";
+  text += computers ? " of " + std::string(Opponent(narration)) + "'s grid: " : " of your grid: ";
   bool first = true;
   for (const std::string_view kind : Kinds) {
     std::vector<int> cells;
@@ -245,8 +257,8 @@ std::string ShotsSentence(std::string_view who, const SeenGrid& shotAt) {
 void TellSummary(const Narration& narration, const ScreenModel& screen,
                  std::vector<std::string>& said) {
   said.push_back(ShotsSentence("Your shots: ", narration.computer));
-  said.push_back(ShotsSentence("The computer's shots: ", narration.player));
-  said.push_back(CountersSentence(screen));
+  said.push_back(ShotsSentence(Capitalised(Opponent(narration)) + "'s shots: ", narration.player));
+  said.push_back(CountersSentence(narration, screen));
 }
 
 // The legend's box line by line, "[KEY] - what it does" read as "Key: what
@@ -280,8 +292,8 @@ void TellLook(const Narration& narration, const Moment& moment, Stage stage,
   const int x = placing ? std::max<int>(narration.told.x, 1) : moment.cursorCol;
   const int y = placing ? std::max<int>(narration.told.y, 1) : moment.cursorRow;
   switch (narration.key) {
-    case KeyLookRow: said.push_back(LineSentence(grid, !placing, true, y)); break;
-    case KeyLookColumn: said.push_back(LineSentence(grid, !placing, false, x)); break;
+    case KeyLookRow: said.push_back(LineSentence(narration, grid, !placing, true, y)); break;
+    case KeyLookColumn: said.push_back(LineSentence(narration, grid, !placing, false, x)); break;
     case KeyLookFleet: TellFleet(narration, stage, said); break;
     case KeyLookSummary: TellSummary(narration, moment.screen, said); break;
     default: TellLegend(moment.screen, said); break;
@@ -312,7 +324,7 @@ void TellShots(Narration& narration, const ScreenModel& screen, std::vector<std:
     return any;
   };
   if (tell(narration.computer, ComputerGridLeft, "You fire at ")) narration.shotsUntold = true;
-  if (tell(narration.player, PlayerGridLeft, "The computer fires at "))
+  if (tell(narration.player, PlayerGridLeft, Capitalised(Opponent(narration)) + " fires at "))
     narration.shotsUntold = narration.computerFired = true;
 }
 
@@ -329,7 +341,7 @@ void TellShotAgain(Narration& narration, const Moment& moment, std::vector<std::
 
 void TellCounters(Narration& narration, const Moment& moment, std::vector<std::string>& said) {
   if (!narration.shotsUntold) return;
-  said.push_back(CountersSentence(moment.screen));
+  said.push_back(CountersSentence(narration, moment.screen));
   narration.shotsUntold = false;
 }
 
@@ -358,6 +370,8 @@ void TellStage(Narration& narration, const Moment& moment, Stage stage,
   See(narration.player, moment.screen, PlayerGridLeft);
   See(narration.computer, moment.screen, ComputerGridLeft);
   if (stage == Stage::Battle && narration.stage == Stage::Placement) {
+    narration.againstPlayer =
+        ShowsInLegend(moment.screen, LegendTextTop + 3, MatchLegend[3].text);
     const int set = ShipCellCount(moment.player) - narration.playerShips;
     if (narration.keyPending && narration.key == KeyEnd) {
       said.push_back("Random fleet taken.");
@@ -365,7 +379,7 @@ void TellStage(Narration& narration, const Moment& moment, Stage stage,
     } else if (set > 0) {
       said.push_back("Ship of " + std::to_string(set) + " set.");
     }
-    said.push_back("Battle: fire at the computer's grid.");
+    said.push_back("Battle: fire at " + std::string(Opponent(narration)) + "'s grid.");
     TellCursor(narration, moment, said);
     // Through the placement the records keep the last game's cursor: the
     // battle's cursor is told here, not again as a move.
@@ -429,6 +443,19 @@ void TellOver(Narration& narration, const Moment& moment, std::vector<std::strin
   Answered(narration);
 }
 
+// A match's rows, each told when its words change: what the other player
+// types, what the game waits for, how the match ended.
+void TellMatchRows(Narration& narration, const ScreenModel& screen,
+                   std::vector<std::string>& said) {
+  for (const auto& [row, told] : {std::pair{InviteRow, &narration.invite},
+                                  std::pair{StatusRow, &narration.status}}) {
+    std::string words = Words(TextAt(screen, row, 1, ScreenCols));
+    if (words == *told) continue;
+    if (!words.empty()) said.push_back(words);
+    *told = std::move(words);
+  }
+}
+
 }  // namespace
 
 Narration StartNarration() {
@@ -458,6 +485,7 @@ std::vector<std::string> Narrate(Narration& narration, const Moment& moment) {
     TellBattle(narration, moment, said);
   else
     TellOver(narration, moment, said);
+  TellMatchRows(narration, moment.screen, said);
   narration.looked = 0;
   if (fresh && IsLook(narration.key)) {
     const std::size_t told = said.size();

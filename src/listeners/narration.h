@@ -59,6 +59,9 @@ struct Narration {
   bool shotsUntold;              // shots seen since the counters were told
   bool computerFired;            // the computer's shots seen since the player's turn was told
   std::string banner;            // the banner's words last told
+  bool againstPlayer;            // a match's legend showed as the battle began
+  std::string invite;            // a match's rows last told: the invitation
+  std::string status;            // and the status
   std::size_t looked;            // of the sentences said last, how many at the end
                                  // answer a key that looks again
 };

@@ -66,6 +66,19 @@ constexpr Legend BattleLegend{{{"[ARROWS] - Move cursor    ", KeyNone},
                                {"   [END] - Restart game   ", KeyEnd},
                                {"   [ESC] - Exit           ", KeyEsc}}};
 
+// A match against another player over a relay: the row above the title
+// shows what the other player types to join, and the row between the
+// columns' letters and the legend what the game waits for and, at the end,
+// how the match ended. Both as wide as the screen; blank in a game against
+// the computer.
+constexpr std::int16_t InviteRow = 1;
+constexpr std::int16_t StatusRow = ColumnLettersRow + 1;
+// The battle's legend in a match, which has no new game to restart.
+constexpr Legend MatchLegend{{{"[ARROWS] - Move cursor    ", KeyNone},
+                              {" [SPACE] - Fire           ", KeySpace},
+                              {"                          ", KeyNone},
+                              {"   [ESC] - Resign and exit", KeyEsc}}};
+
 // The banner of a game over, in a box a row shorter than the legend's: its
 // words on its middle line, blank lines above and below, all as wide as the
 // legend's lines. The row of the legend's bottom edge, from its left corner
@@ -74,6 +87,8 @@ constexpr ScreenBox BannerBox{LegendBox.x, LegendBox.y, LegendBox.w, LegendBox.h
 constexpr std::int16_t BannerWordsRow = LegendTextTop + 1;
 constexpr std::string_view WinBanner = "         YOU  WIN!        ";
 constexpr std::string_view LossBanner = "         YOU LOSS!        ";
+// A match that ended with no winner: the relay gone, or never reached.
+constexpr std::string_view EndedBanner = "        MATCH ENDED       ";
 constexpr std::int16_t LegendBottomRow = LegendBox.y + LegendBox.h + 1;
 constexpr std::int16_t LegendBottomWidth = LegendBox.w + 2;
 

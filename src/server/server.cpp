@@ -1,5 +1,9 @@
 #include "server/server.h"
 
+#include <pthread.h>
+
+#include <csignal>
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -12,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -104,11 +109,34 @@ class Server {
 
   tcp::endpoint Endpoint() const { return acceptor_.local_endpoint(); }
 
-  void Start() {
-    signals_.async_wait([this](error_code error, int) {
-      if (!error) Stop();
-    });
+  // `onSignals`: SIGTERM and SIGINT stop it, as they stop the program.
+  void Start(bool onSignals) {
+    if (onSignals)
+      signals_.async_wait([this](error_code error, int) {
+        if (!error) Stop();
+      });
     Accept();
+  }
+
+  // A relay inside another program writes no log: the program owns stderr.
+  void Silence() { log_ = false; }
+
+  void Stop() {
+    stopping_ = true;
+    error_code ignored;
+    acceptor_.close(ignored);
+    accept_timer_.cancel();
+    deadline_timer_.cancel();
+    relay_.CloseAll();
+    Carry();
+    // Connections still opening, and those the rooms had let go of already.
+    const auto sessions = sessions_;
+    for (const auto& [id, session] : sessions) session->Hangup(websocket::close_code::going_away);
+    if (sessions_.empty()) return Finish();
+    stop_timer_.expires_after(StopTime);
+    stop_timer_.async_wait([this](error_code error) {
+      if (!error) io_.stop();
+    });
   }
 
   void Opened(ConnectionId id, const std::string& address) {
@@ -156,7 +184,7 @@ class Server {
   void Carry() {
     for (Action& action : relay_.TakeActions()) {
       if (action.kind == Action::Kind::Log) {
-        std::cerr << "torvenhald-server: " << action.text << '\n';
+        if (log_) std::cerr << "torvenhald-server: " << action.text << '\n';
         continue;
       }
       const auto found = sessions_.find(action.connection);
@@ -183,24 +211,6 @@ class Server {
     });
   }
 
-  void Stop() {
-    stopping_ = true;
-    error_code ignored;
-    acceptor_.close(ignored);
-    accept_timer_.cancel();
-    deadline_timer_.cancel();
-    relay_.CloseAll();
-    Carry();
-    // Connections still opening, and those the rooms had let go of already.
-    const auto sessions = sessions_;
-    for (const auto& [id, session] : sessions) session->Hangup(websocket::close_code::going_away);
-    if (sessions_.empty()) return Finish();
-    stop_timer_.expires_after(StopTime);
-    stop_timer_.async_wait([this](error_code error) {
-      if (!error) io_.stop();
-    });
-  }
-
   void Finish() {
     stop_timer_.cancel();
     signals_.cancel();
@@ -218,6 +228,7 @@ class Server {
   std::unordered_map<ConnectionId, std::shared_ptr<Session>> sessions_;
   ConnectionId next_id_ = 1;
   bool stopping_ = false;
+  bool log_ = true;
 };
 
 void Session::Start() {
@@ -323,6 +334,42 @@ void Session::End(bool left) {
 
 }  // namespace
 
+struct EmbeddedRelay::Running {
+  net::io_context io{1};
+  std::optional<Server> server;
+  std::thread thread;
+};
+
+EmbeddedRelay::EmbeddedRelay(const ServerOptions& options) : running_(new Running) {
+  error_code error;
+  const net::ip::address address = net::ip::make_address(options.address, error);
+  if (error) {
+    failure_ = "the address '" + options.address + "' is not an IP address";
+    return;
+  }
+  running_->server.emplace(running_->io, options);
+  running_->server->Silence();
+  if (const auto failure = running_->server->Listen(address)) {
+    failure_ = *failure;
+    return;
+  }
+  port_ = running_->server->Endpoint().port();
+  running_->server->Start(false);
+  running_->thread = std::thread([running = running_.get()] {
+    // The program's signals are its own, for its own thread.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    running->io.run();
+  });
+}
+
+EmbeddedRelay::~EmbeddedRelay() {
+  if (!running_->thread.joinable()) return;
+  net::post(running_->io, [running = running_.get()] { running->server->Stop(); });
+  running_->thread.join();
+}
+
 int RunServer(int argc, const char* const* argv) {
   const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
   const CommandLine command = ParseCommandLine(args);
@@ -361,7 +408,7 @@ int RunServer(int argc, const char* const* argv) {
                                 : endpoint.address().to_string();
   std::printf("listening on %s:%u\n", shown.c_str(), unsigned{endpoint.port()});
   std::fflush(stdout);
-  server.Start();
+  server.Start(true);
   io.run();
   return 0;
 }

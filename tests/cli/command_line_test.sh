@@ -64,6 +64,33 @@ for args in "--level" "--level medium" "--level HARD" "--calm --level"; do
     fail "'$args': status $status, stderr '$err'"
 done
 
+# A match's options that name no relay or room: one line and status 2,
+# before the terminal is looked at, and nothing listens or connects. The
+# window game offers no match.
+while IFS='|' read -r args why; do
+  # shellcheck disable=SC2086
+  run $args
+  [ "$status" = 2 ] && [ -z "$out" ] && [ "$err" = "torvenhald: $why" ] ||
+    fail "'$args': status $status, stderr '$err'"
+done <<'CASES'
+--join 2222|--join takes a room's code of six letters and digits, not '2222'
+--join 127.0.0.1:0/K7M2PQ|--join takes CODE, or HOST:PORT/CODE without --server, not '127.0.0.1:0/K7M2PQ'
+--join a:1/K7M2PQ --server ws://a:1|--join takes CODE, or HOST:PORT/CODE without --server, not 'a:1/K7M2PQ'
+--host --server http://a:1|--server takes ws://HOST:PORT, not 'http://a:1'
+--join K7M2PQ --server ws://a|--server takes ws://HOST:PORT, not 'ws://a'
+--host --listen 127.0.0.1|--listen takes ADDR:PORT, not '127.0.0.1'
+--host --listen relay.example:1|cannot listen on relay.example port 1: the address 'relay.example' is not an IP address
+CASES
+for args in "--host --level hard" "--server ws://a:1" "--host --join K7M2PQ"; do
+  # shellcheck disable=SC2086
+  run $args
+  [ "$status" = 2 ] && [ "$(wc -l <"$WORK/err")" = 1 ] && [[ $err == *"; usage: torvenhald "* ]] ||
+    fail "'$args': status $status, stderr '$err'"
+done
+run --host
+[ "$status" = 2 ] && [ "$err" = "torvenhald: standard input is not a terminal" ] ||
+  fail "--host without a terminal: status $status, stderr '$err'"
+
 # The window game's own option: --mute, and the terminal's are not its own.
 if [ -n "${3:-}" ]; then
   window_help=$("$3" --help </dev/null 2>/dev/null)
@@ -74,6 +101,7 @@ if [ -n "${3:-}" ]; then
   [ "$status" = 2 ] && [[ $err == "torvenhald-sdl: --level takes easy, normal or hard; usage: torvenhald-sdl "* ]] ||
     fail "the window game took --level medium: status $status, $err"
   grep -q -- "--no-mouse" <<<"$window_help" && fail "the window game's --help offers --no-mouse"
+  grep -q -- "--host" <<<"$window_help" && fail "the window game's --help offers --host"
   run --help
   grep -q -- "--mute" <<<"$out" && fail "the terminal game's --help offers --mute"
 fi

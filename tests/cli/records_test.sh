@@ -1,7 +1,8 @@
 #!/bin/bash
 # The records' options of the built game, with no terminal: --stats and
 # --stats --json from a prepared database, and from none (which they do not
-# make); a damaged file refused and left as it is; --forget asking, declined
+# make); --stats --list and --replay's refusals (a game not kept, a game of
+# another version); a damaged file refused and left as it is; --forget asking, declined
 # and taken, and --yes; --json and --yes alone refused. The window game,
 # when given, prints the same figures from the same records.
 # Usage: records_test.sh GAME PREPARED_SQL [WINDOW_GAME]
@@ -71,6 +72,36 @@ if command -v python3 >/dev/null; then
   python3 -c 'import json, sys; json.load(sys.stdin)' <"$WORK/out" || fail "--stats --json is not JSON"
 fi
 
+run --stats --list </dev/null
+[ "$status" = 0 ] && [ -z "$err" ] || fail "--stats --list: status $status: $err"
+expected='   1  2027-01-01 10:00 UTC  easy      won    40 shots
+   2  2027-01-01 10:10 UTC  easy      won    50 shots
+   3  2027-01-01 10:20 UTC  easy      left    5 shots
+   4  2027-01-01 10:30 UTC  easy      won    46 shots
+   5  2027-01-01 11:00 UTC  normal    lost   80 shots
+   6  2027-01-01 11:10 UTC  normal    won    62 shots
+   7  2027-01-01 12:00 UTC  hard      won    70 shots
+   8  2027-01-01 12:00 UTC  hard      won    66 shots'
+[ "$out" = "$expected" ] || fail "--stats --list printed:
+$out"
+
+run --replay 9 </dev/null
+[ "$status" = 1 ] && [ -z "$out" ] || fail "--replay of a game not kept: status $status"
+[ "$err" = "torvenhald: game 9 is not kept: --stats --list numbers the 8 games kept" ] ||
+  fail "--replay of a game not kept told: $err"
+version=$("$GAME" --version </dev/null) version=${version##* }
+sqlite3 "$DB" "UPDATE games SET version = '0.9.0' WHERE id = 3" || fail "sqlite3 could not change it"
+expected="game 3 was played with version 0.9.0, which version $version cannot replay exactly"
+run --replay 3 </dev/null
+[ "$status" = 1 ] && [ -z "$out" ] || fail "--replay of another version: status $status"
+[ "$err" = "torvenhald: $expected" ] || fail "--replay of another version told: $err"
+if [ -n "$WINDOW_GAME" ]; then
+  "$WINDOW_GAME" --replay 3 </dev/null >"$WORK/window" 2>&1
+  window_status=$?
+  [ "$window_status" = 1 ] && [ "$(cat "$WORK/window")" = "torvenhald-sdl: $expected" ] ||
+    fail "the window game's --replay of another version: $window_status $(cat "$WORK/window")"
+fi
+
 printf 'not a database, but a file of the player'"'"'s\n' >"$DB"
 cp "$DB" "$WORK/before"
 run --stats </dev/null
@@ -98,7 +129,13 @@ run --forget --yes </dev/null
 run --forget --yes </dev/null
 [ "$out" = "No records are kept in $DB." ] || fail "--forget --yes again: $out"
 
-for args in "--json" "--yes" "--stats --forget"; do
+rm -rf "$XDG_STATE_HOME"
+run --stats --list </dev/null
+[ "$status" = 0 ] && [ -z "$out" ] && [ -z "$err" ] || fail "--stats --list without records: $out $err"
+[ ! -e "$XDG_STATE_HOME" ] || fail "--stats --list made $XDG_STATE_HOME"
+
+for args in "--json" "--yes" "--stats --forget" "--list" "--stats --list --json" "--replay" \
+  "--replay 0" "--replay 2x" "--replay -1" "--stats --replay 1" "--forget --replay 1"; do
   # shellcheck disable=SC2086
   run $args </dev/null
   [ "$status" = 2 ] && [ -z "$out" ] || fail "$args: status $status, not 2"

@@ -28,6 +28,9 @@ struct OptionsCase {
   bool offersMute = false;
   bool sound = true;
   std::int16_t level = LevelNormal;
+  bool offersMatch = false;
+  MatchRole match = MatchRole::None;
+  std::string join = "", server = "", listen = "";
 };
 
 class Arguments : public ::testing::TestWithParam<OptionsCase> {};
@@ -38,7 +41,7 @@ TEST_P(Arguments, AskForWhatTheyName) {
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   const OptionsResult result =
       ParseOptions(static_cast<int>(argv.size()), argv.data(), "torvenhald",
-                   c.offersNoMouse, c.offersScreenReader, c.offersMute);
+                   c.offersNoMouse, c.offersScreenReader, c.offersMute, false, c.offersMatch);
 
   EXPECT_EQ(result.action, c.action);
   if (c.action == OptionsAction::Play) {
@@ -47,6 +50,10 @@ TEST_P(Arguments, AskForWhatTheyName) {
     EXPECT_EQ(result.options.mouse, c.mouse);
     EXPECT_EQ(result.options.sound, c.sound);
     EXPECT_EQ(result.options.level, c.level);
+    EXPECT_EQ(result.options.match, c.match);
+    EXPECT_EQ(result.options.join, c.join);
+    EXPECT_EQ(result.options.server, c.server);
+    EXPECT_EQ(result.options.listen, c.listen);
     EXPECT_EQ(result.message, "");
   } else if (c.action == OptionsAction::Help) {
     EXPECT_EQ(result.message.substr(0, result.message.find('\n')), c.message);
@@ -57,6 +64,12 @@ TEST_P(Arguments, AskForWhatTheyName) {
 
 std::string Refusal(const std::string& arg, const std::string& usage = Usage) {
   return "torvenhald: unknown argument '" + arg + "'; " + usage + "\n";
+}
+const std::string MatchUsage =
+    "usage: torvenhald [--calm] [--level LEVEL] [--no-mouse] [--host | --join CODE] "
+    "[--server URL] [--listen ADDR:PORT] [--help] [--version]";
+std::string MatchRefusal(const std::string& why) {
+  return "torvenhald: " + why + "; " + MatchUsage + "\n";
 }
 const std::string Version = std::string("torvenhald ") + TORVENHALD_VERSION + "\n";
 const std::string LevelRefusal = "torvenhald: --level takes easy, normal or hard; " + Usage + "\n";
@@ -142,14 +155,68 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{.name = "LevelWithEquals", .args = {"--level=hard"}, .offersNoMouse = true,
                     .action = OptionsAction::Refuse, .message = Refusal("--level=hard")},
         OptionsCase{.name = "LevelNameAlone", .args = {"hard"}, .offersNoMouse = true,
-                    .action = OptionsAction::Refuse, .message = Refusal("hard")}),
+                    .action = OptionsAction::Refuse, .message = Refusal("hard")},
+        OptionsCase{.name = "Host", .args = {"--host", "--calm"}, .offersNoMouse = true,
+                    .action = OptionsAction::Play, .calm = true, .offersMatch = true,
+                    .match = MatchRole::Host},
+        OptionsCase{.name = "HostOnARelayListening", .args = {"--listen", "0.0.0.0:8347", "--host"},
+                    .offersNoMouse = true, .action = OptionsAction::Play, .offersMatch = true,
+                    .match = MatchRole::Host, .listen = "0.0.0.0:8347"},
+        OptionsCase{.name = "HostOnAServer", .args = {"--host", "--server", "ws://a:1"},
+                    .offersNoMouse = true, .action = OptionsAction::Play, .offersMatch = true,
+                    .match = MatchRole::Host, .server = "ws://a:1"},
+        OptionsCase{.name = "Join", .args = {"--join", "127.0.0.1:9/K7M2PQ"},
+                    .offersNoMouse = true, .action = OptionsAction::Play, .offersMatch = true,
+                    .match = MatchRole::Join, .join = "127.0.0.1:9/K7M2PQ"},
+        OptionsCase{.name = "HostRefusedWhereNotOffered", .args = {"--host"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = Refusal("--host")},
+        OptionsCase{.name = "HelpWithMatch", .args = {"--help"}, .offersNoMouse = true,
+                    .action = OptionsAction::Help, .message = MatchUsage, .offersMatch = true},
+        OptionsCase{.name = "LevelWithHost", .args = {"--host", "--level", "normal"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = MatchRefusal(
+                        "--level is for a game against the computer, not with --host"),
+                    .offersMatch = true},
+        OptionsCase{.name = "LevelBeforeJoin", .args = {"--level", "easy", "--join", "K7M2PQ"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = MatchRefusal(
+                        "--level is for a game against the computer, not with --join"),
+                    .offersMatch = true},
+        OptionsCase{.name = "ServerAlone", .args = {"--server", "ws://a:1"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = MatchRefusal("--server needs --host or --join"),
+                    .offersMatch = true},
+        OptionsCase{.name = "ListenAlone", .args = {"--listen", "127.0.0.1:1"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = MatchRefusal("--listen needs --host or --join"),
+                    .offersMatch = true},
+        OptionsCase{.name = "ListenWithJoin", .args = {"--join", "K7M2PQ", "--listen", "a:1"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = MatchRefusal("--listen is for --host without --server"),
+                    .offersMatch = true},
+        OptionsCase{.name = "ListenWithServer",
+                    .args = {"--host", "--server", "ws://a:1", "--listen", "a:1"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = MatchRefusal("--listen is for --host without --server"),
+                    .offersMatch = true},
+        OptionsCase{.name = "HostAndJoin", .args = {"--host", "--join", "K7M2PQ"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = MatchRefusal("--host and --join exclude each other"),
+                    .offersMatch = true},
+        OptionsCase{.name = "JoinWithoutCode", .args = {"--join"}, .offersNoMouse = true,
+                    .action = OptionsAction::Refuse,
+                    .message = MatchRefusal("--join takes a room's code"), .offersMatch = true},
+        OptionsCase{.name = "ServerWithoutUrl", .args = {"--host", "--server"},
+                    .offersNoMouse = true, .action = OptionsAction::Refuse,
+                    .message = MatchRefusal("--server takes a URL"), .offersMatch = true}),
     ByName());
 
 TEST(HelpText, NamesEveryOptionOnALineOfItsOwn) {
   const char* argv[] = {"torvenhald", "--help"};
-  const std::string text = ParseOptions(2, argv, "torvenhald", true, true, true).message;
-  for (const char* option :
-       {"--calm", "--level", "--no-mouse", "--screen-reader", "--mute", "--help", "--version"})
+  const std::string text = ParseOptions(2, argv, "torvenhald", true, true, true, true, true).message;
+  for (const char* option : {"--calm", "--level", "--no-mouse", "--screen-reader", "--mute",
+                             "--host", "--join", "--server", "--listen", "--help", "--version"})
     EXPECT_NE(text.find("\n  " + std::string(option) + " "), std::string::npos)
         << option << " in:\n" << text;
   EXPECT_EQ(text.back(), '\n');

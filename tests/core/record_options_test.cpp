@@ -11,8 +11,8 @@
 namespace {
 
 const std::string Usage =
-    "usage: torvenhald [--calm] [--level LEVEL] [--no-record] [--stats [--json]] "
-    "[--forget [--yes]] [--help] [--version]";
+    "usage: torvenhald [--calm] [--level LEVEL] [--no-record] [--stats [--json | --list]] "
+    "[--forget [--yes]] [--replay N] [--help] [--version]";
 
 struct RecordOptionsCase {
   const char* name;
@@ -20,6 +20,8 @@ struct RecordOptionsCase {
   bool offersRecords;
   OptionsAction action;
   bool record = true, stats = false, json = false, forget = false, yes = false;
+  bool list = false;
+  int replay = 0;
   std::string message = "";  // exact, or for Help its first line
 };
 
@@ -38,6 +40,8 @@ TEST_P(RecordOptions, AskForWhatTheyName) {
     EXPECT_EQ(result.options.json, c.json);
     EXPECT_EQ(result.options.forget, c.forget);
     EXPECT_EQ(result.options.yes, c.yes);
+    EXPECT_EQ(result.options.list, c.list);
+    EXPECT_EQ(result.options.replay, c.replay);
     EXPECT_EQ(result.message, "");
   } else if (c.action == OptionsAction::Help) {
     EXPECT_EQ(result.message.substr(0, result.message.find('\n')), c.message);
@@ -78,6 +82,28 @@ INSTANTIATE_TEST_SUITE_P(
         RecordOptionsCase{.name = "StatsAndForget", .args = {"--forget", "--stats"},
                           .offersRecords = true, .action = OptionsAction::Refuse,
                           .message = Clash("--stats and --forget go apart")},
+        RecordOptionsCase{.name = "StatsList", .args = {"--list", "--stats"},
+                          .offersRecords = true, .action = OptionsAction::Play, .stats = true,
+                          .list = true},
+        RecordOptionsCase{.name = "ListAlone", .args = {"--list"}, .offersRecords = true,
+                          .action = OptionsAction::Refuse,
+                          .message = Clash("--list goes with --stats")},
+        RecordOptionsCase{.name = "ListAndJson", .args = {"--stats", "--list", "--json"},
+                          .offersRecords = true, .action = OptionsAction::Refuse,
+                          .message = Clash("--list and --json go apart")},
+        RecordOptionsCase{.name = "Replay", .args = {"--replay", "12", "--no-record"},
+                          .offersRecords = true, .action = OptionsAction::Play, .record = false,
+                          .replay = 12},
+        RecordOptionsCase{.name = "ReplayAndStats", .args = {"--replay", "1", "--stats"},
+                          .offersRecords = true, .action = OptionsAction::Refuse,
+                          .message = Clash("--replay goes apart from --stats, --forget, --host and --join")},
+        RecordOptionsCase{.name = "ReplayOfNoNumber", .args = {"--replay", "1e3"},
+                          .offersRecords = true, .action = OptionsAction::Refuse,
+                          .message = "torvenhald: --replay takes a game's number from --stats "
+                                     "--list; " + Usage + "\n"},
+        RecordOptionsCase{.name = "ReplayWhereNoneIsKept", .args = {"--replay", "1"},
+                          .offersRecords = false, .action = OptionsAction::Refuse,
+                          .message = Unknown("--replay")},
         RecordOptionsCase{.name = "HelpNamesThem", .args = {"--help"}, .offersRecords = true,
                           .action = OptionsAction::Help, .message = Usage},
         RecordOptionsCase{.name = "NoRecordWhereNoneIsKept", .args = {"--no-record"},

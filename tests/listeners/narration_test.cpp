@@ -29,6 +29,9 @@ struct Scene {
   std::int16_t cursorCol = 5;
   std::int16_t cursorRow = 5;
   std::string banner = Win;
+  // A match against another player: its legend, and its status row.
+  bool match = false;
+  std::string status = "";
 };
 
 void Write(ScreenModel& screen, int row, int col, const std::string& text,
@@ -80,6 +83,8 @@ ScreenModel ScreenOf(const Scene& scene) {
       Write(screen, 21, 8, std::string(26, ' '));
     }
   }
+  if (scene.match && !Over(scene.stage)) Write(screen, 22, 8, "   [ESC] - Resign and exit");
+  Write(screen, 17, 1, scene.status);
   for (auto [x, y] : scene.shade)
     Write(screen, y + 4, x + 8, std::string(1, GlyphShade), scene.fits ? White : LightRed);
   if (scene.cursorShown)
@@ -179,7 +184,29 @@ const Scene AllButOne = [] {
   return scene;
 }();
 
+// The battle of a match, its status row showing `status`.
+Scene InMatch(Scene scene, const std::string& status) {
+  scene.match = true;
+  scene.status = status;
+  return scene;
+}
+
 const std::vector<Case> Cases = {
+    {"a match names the other player, and tells its status row as it changes",
+     {Look(NineShips, {"New game: place your fleet.", "Ship of 1, E 5: fits."}),
+      Input(KeySpace),
+      Look(InMatch(Cursor(Battle, 5, 5), "The other player is placing the fleet."),
+           {"Ship of 1 set.", "Battle: fire at the other player's grid.", "E 5, not shot.",
+            "The other player is placing the fleet."}),
+      Look(InMatch(Battle, "The other player is aiming."), {"The other player is aiming."}),
+      Look(InMatch(With(Battle, &Scene::player, {{1, 1, Miss}}), ""),
+           {"The other player fires at A 1: miss."}),
+      Look(InMatch(Cursor(With(Battle, &Scene::player, {{1, 1, Miss}}), 5, 5), ""),
+           {"Hits scored: you 0, the other player 0.", "Your turn."}),
+      Input(KeyLookSummary),
+      Look(InMatch(Cursor(With(Battle, &Scene::player, {{1, 1, Miss}}), 5, 5), ""),
+           {"Your shots: 0; hits 0, misses 0.", "The other player's shots: 1; hits 0, misses 1.",
+            "Hits scored: you 0, the other player 0."})}},
     {"a new game asks for the fleet, and the first ship is told once",
      {Look(NewPlacement, {"New game: place your fleet."}), Input(KeyNone),
       Look(Placing(E5Down4), {"Ship of 4, down, E 5 to E 8: fits."}), Look(NewPlacement, {}),

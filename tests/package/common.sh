@@ -83,7 +83,9 @@ expected_layout() {
 # The files of the Debian packages, under /usr, with Debian's copyright file
 # in place of LICENSE, the documents compressed, and the package's changelog
 # and lintian overrides: torvenhald, the terminal game's; torvenhald-sdl, the
-# window game's; torvenhald-data, the icon they share.
+# window game's; torvenhald-data, the icon they share; torvenhald-server, the
+# relay's, with its systemd unit where debhelper puts units: /usr/lib, or
+# /lib in older releases, as the third argument says.
 package_layout() {
   local source=$2
   case $1 in
@@ -101,6 +103,9 @@ package_layout() {
         usr/share/metainfo/invalid.torvenhald.window.metainfo.xml ;;
     torvenhald-data)
       icon_files | sed 's|^|usr/|' ;;
+    torvenhald-server)
+      printf '%s\n' usr/sbin/torvenhald-server usr/share/man/man8/torvenhald-server.8.gz \
+        "${3:-usr/lib}/systemd/system/torvenhald-server.service" ;;
   esac
   printf '%s\n' "usr/share/doc/$1/changelog.Debian.gz" "usr/share/doc/$1/copyright" \
     "usr/share/lintian/overrides/$1"

@@ -43,6 +43,7 @@ done
 deb=$work/one/torvenhald_${package_version}_$arch.deb
 window_deb=$work/one/torvenhald-sdl_${package_version}_$arch.deb
 data_deb=$work/one/torvenhald-data_${package_version}_all.deb
+server_deb=$work/one/torvenhald-server_${package_version}_$arch.deb
 echo "two builds, byte for byte the same: $(cd "$work/one" && echo *.deb)"
 
 # The source package: the upstream tarball, the tree without debian/, and
@@ -81,9 +82,14 @@ cat "$work/lintian"
 # Each package: its files, every one owned by root; the control fields every
 # package shares; and all three unpacked into one root, as on a machine.
 field() { dpkg-deb -f "$1" "$2"; }
-for package in torvenhald torvenhald-sdl torvenhald-data; do
+# The systemd unit's directory: debhelper puts units in /usr/lib from trixie
+# on, in /lib before, which bookworm's merged /usr makes the same.
+unit_lib=usr/lib
+deb_files "$server_deb" | grep -qx 'lib/systemd/system/torvenhald-server.service' && unit_lib=lib
+for package in torvenhald torvenhald-sdl torvenhald-data torvenhald-server; do
   file=$(ls "$work/one/${package}_${package_version}_"*.deb)
-  check_files "$(basename "$file")" "$(package_layout "$package" "$source")" "$(deb_files "$file")"
+  check_files "$(basename "$file")" "$(package_layout "$package" "$source" "$unit_lib")" \
+    "$(deb_files "$file")"
   [ "$(dpkg-deb -c "$file" | awk '{ print $2 }' | sort -u)" = root/root ] ||
     fail "not every entry of $(basename "$file") is owned by root"
   [ "$(field "$file" Package)" = "$package" ] || fail "Package is '$(field "$file" Package)'"
@@ -99,11 +105,13 @@ for package in torvenhald torvenhald-sdl torvenhald-data; do
 done
 share=$work/root/usr/share
 
-# The games: built for this machine, each needing its own library and the
-# shared icons, never the libraries of the other front end.
-for file in "$deb" "$window_deb"; do
+# The games and the relay: built for this machine; each game needs its own
+# library and the shared icons, never the libraries of the other front end.
+for file in "$deb" "$window_deb" "$server_deb"; do
   [ "$(field "$file" Architecture)" = "$arch" ] ||
     fail "$(basename "$file"): Architecture is '$(field "$file" Architecture)'"
+done
+for file in "$deb" "$window_deb"; do
   grep -Eq "(^|, )torvenhald-data \(= ${package_version//./\\.}\)(,|$)" <<<"$(field "$file" Depends)" ||
     fail "$(basename "$file") does not depend on torvenhald-data of its version"
 done
@@ -113,6 +121,10 @@ grep -Eq '(^|, )libncursesw6 ' <<<"$depends" || fail "Depends does not name libn
 depends=$(field "$window_deb" Depends)
 grep -Eq '(^|, )libsdl2-2\.0-0 ' <<<"$depends" || fail "the window game does not depend on SDL2: '$depends'"
 ! grep -Eq 'ncurses|tinfo' <<<"$depends" || fail "the window game depends on curses: '$depends'"
+# The relay needs no front end's library, nor the icons.
+depends=$(field "$server_deb" Depends)
+! grep -Eqi 'ncurses|tinfo|sdl|x11|torvenhald' <<<"$depends" ||
+  fail "the relay depends on a game's package or library: '$depends'"
 [ "$(field "$data_deb" Architecture)" = all ] || fail "torvenhald-data is not Architecture: all"
 ! grep -Eq 'lib' <<<"$(field "$data_deb" Depends)" ||
   fail "torvenhald-data depends on a library: '$(field "$data_deb" Depends)'"
@@ -135,6 +147,23 @@ for game in torvenhald torvenhald-sdl; do
 done
 [ "$("$work/root/usr/games/torvenhald" --version)" = "torvenhald $version" ] ||
   fail "the packaged game's --version says '$("$work/root/usr/games/torvenhald" --version)'"
+
+# The relay: stripped, its manual page of this version, and its service,
+# which the package enables and starts (the relay listens on loopback unless
+# told otherwise) and stops before it is removed.
+relay=$work/root/usr/sbin/torvenhald-server
+file "$relay" | grep -q 'ELF .*, stripped' ||
+  fail "the packaged relay is not a stripped ELF binary: $(file "$relay")"
+gzip -dc "$share/man/man8/torvenhald-server.8.gz" | grep -q '^\.TH TORVENHALD\\-SERVER 8 .*"torvenhald '"$version"'"' ||
+  fail "the relay's manual page does not carry the title line of version $version"
+cmp "$work/root/$unit_lib/systemd/system/torvenhald-server.service" "$source/debian/torvenhald-server.service" ||
+  fail "the packaged unit is not debian/torvenhald-server.service"
+dpkg-deb -e "$server_deb" "$work/server-control"
+grep -q "deb-systemd-helper enable 'torvenhald-server.service'" "$work/server-control/postinst" &&
+  grep -q "deb-systemd-invoke .*'torvenhald-server.service'" "$work/server-control/postinst" ||
+  fail "the relay's postinst does not enable and start its service"
+grep -q "deb-systemd-invoke stop .*'torvenhald-server.service'" "$work/server-control/prerm" ||
+  fail "the relay's prerm does not stop its service"
 echo "package contents and control fields as expected: $(cd "$work/one" && echo *.deb)"
 
 case "${CI:-}" in "" | 0 | false) asked=${TORVENHALD_TEST_INSTALL:-} ;; *) asked=1 ;; esac

@@ -37,3 +37,11 @@ void SeedRandomFromClock() {
 std::uint64_t RandomSeed() { return Seed; }
 
 std::uint64_t RandomDraws() { return Draws; }
+
+void SeedRandomAt(std::uint64_t seed, std::uint64_t draws) {
+  std::seed_seq seeds{static_cast<std::uint32_t>(seed >> 32), static_cast<std::uint32_t>(seed)};
+  Generator.seed(seeds);
+  Generator.discard(draws);
+  Seed = seed;
+  Draws = draws;
+}

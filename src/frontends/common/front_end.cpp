@@ -17,7 +17,8 @@ int PlayFromCommandLine(int argc, const char* const* argv, const FrontEnd& front
   Program = frontEnd.program;
   const OptionsResult result =
       ParseOptions(argc, argv, frontEnd.program, frontEnd.offersNoMouse,
-                   frontEnd.offersScreenReader, frontEnd.offersMute, frontEnd.takeRecords != nullptr);
+                   frontEnd.offersScreenReader, frontEnd.offersMute, frontEnd.takeRecords != nullptr,
+                   frontEnd.playMatch != nullptr);
   const int status = ActOnOptions(result);
   if (status >= 0) return status;
   if (frontEnd.takeRecords != nullptr) {
@@ -27,6 +28,10 @@ int PlayFromCommandLine(int argc, const char* const* argv, const FrontEnd& front
   CalmMode = result.options.calm;
   NextComputerLevel = result.options.level;
   if (frontEnd.takeOptions != nullptr) frontEnd.takeOptions(result.options);
+  if (result.options.match != MatchRole::None) {
+    frontEnd.playMatch(result.options);
+    std::abort();
+  }
   RunGame();
 }
 

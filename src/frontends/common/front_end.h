@@ -36,6 +36,9 @@ struct FrontEnd {
   // keeping of games unless --no-record and gives -1 to play. Null where
   // nothing is kept.
   int (*takeRecords)(const Options& options);
+  // A match against another player, for --host and --join: its whole run,
+  // which ends the program; null where the front end offers none.
+  void (*playMatch)(const Options& options);
 };
 
 // The whole of a front end's main. Reads the command line; for --help,
@@ -49,6 +52,9 @@ int PlayFromCommandLine(int argc, const char* const* argv, const FrontEnd& front
 // numbers drawn since: a game's place in the run, for a replay.
 std::uint64_t RandomSeed();
 std::uint64_t RandomDraws();
+// The generator where RandomSeed and RandomDraws said it was: seeded from
+// `seed` and `draws` numbers drawn. For a kept game's replay.
+void SeedRandomAt(std::uint64_t seed, std::uint64_t draws);
 
 // Ends the program, before the game has drawn anything, with one line on
 // standard error that names the program and says why, and status 2.

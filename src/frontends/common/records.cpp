@@ -6,11 +6,13 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "battle/levels.h"
 #include "frontends/common/front_end.h"
+#include "frontends/common/replay.h"
 #include "game/played_game.h"
 #include "records/figures.h"
 #include "records/store.h"
@@ -73,22 +75,71 @@ void KeepGame(const PlayedGame& game) {
                 game.inputs});
 }
 
-int PrintStats(bool json) {
-  std::string why;
-  const auto records = ReadRecords(Path(), why);
-  if (!records) {
-    TellNow("cannot read the records: " + why);
-    return 1;
+bool Print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+    TellNow("cannot write to standard output");
+    return false;
   }
+  return true;
+}
+
+// One line per game, numbered from 1 in the order they were kept: the number
+// --replay takes.
+std::string GameList(const std::vector<GameRecord>& records) {
+  std::string text;
+  int number = 0;
+  for (const GameRecord& record : records) {
+    // "2027-01-04T17:31:13.250Z" as "2027-01-04 17:31 UTC".
+    const std::string date = record.date.substr(0, 10) + " " + record.date.substr(11, 5) + " UTC";
+    char line[160];
+    std::snprintf(line, sizeof line, "%4d  %s  %-8s  %-4s  %3d shots\n", ++number, date.c_str(),
+                  record.opponent.c_str(),
+                  record.left ? "left" : record.won ? "won" : "lost", record.playerShots);
+    text += line;
+  }
+  return text;
+}
+
+std::optional<std::vector<GameRecord>> Records() {
+  std::string why;
+  auto records = ReadRecords(Path(), why);
+  if (!records) TellNow("cannot read the records: " + why);
+  return records;
+}
+
+int PrintStats(bool json, bool list) {
+  const auto records = Records();
+  if (!records) return 1;
+  if (list) return Print(GameList(*records)) ? 0 : 1;
   std::vector<std::string> levels;
   for (const Level& level : Levels) levels.emplace_back(level.name);
   const std::vector<OpponentFigures> figures = FiguresOf(*records, levels);
-  const std::string text = json ? FiguresJson(figures) : FiguresTable(figures);
-  if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-    TellNow("cannot write to standard output");
+  return Print(json ? FiguresJson(figures) : FiguresTable(figures)) ? 0 : 1;
+}
+
+// Sets the game up to play game `number` of the list again, or says why it
+// cannot and gives the exit status.
+int Replay(int number) {
+  const auto records = Records();
+  if (!records) return 1;
+  const std::string name = "game " + std::to_string(number);
+  if (static_cast<std::size_t>(number) > records->size()) {
+    TellNow(name + " is not kept: --stats --list numbers the " +
+            std::to_string(records->size()) + " games kept");
     return 1;
   }
-  return 0;
+  const GameRecord& record = (*records)[static_cast<std::size_t>(number) - 1];
+  if (record.version != TORVENHALD_VERSION) {
+    TellNow(name + " was played with version " + record.version + ", which version " +
+            TORVENHALD_VERSION " cannot replay exactly");
+    return 1;
+  }
+  if (LevelNamed(record.opponent) == nullptr) {
+    TellNow(name + " was played against " + record.opponent + ", which cannot be replayed");
+    return 1;
+  }
+  StartReplay(record, name, Tell);
+  return -1;
 }
 
 int Forget(bool yes) {
@@ -118,12 +169,14 @@ int Forget(bool yes) {
 int TakeRecordOptions(const Options& options, const char* program, const char* frontEnd,
                       bool tellAtExit) {
   Program = program;
-  if (options.stats) return PrintStats(options.json);
+  if (options.stats) return PrintStats(options.json, options.list);
   if (options.forget) return Forget(options.yes);
-  if (!options.record) return -1;
-  FrontEndName = frontEnd;
+  if (options.replay == 0 && !options.record) return -1;
   TellAtExit = tellAtExit;
   if (tellAtExit) std::atexit(TellUntold);
+  // A replay keeps nothing: the game is kept already.
+  if (options.replay != 0) return Replay(options.replay);
+  FrontEndName = frontEnd;
   Keeper = std::make_unique<RecordKeeper>(Path(), Tell);
   StartPlayedGame = StartGame;
   KeepPlayedGame = KeepGame;

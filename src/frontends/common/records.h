@@ -6,8 +6,10 @@
 #include "game/options.h"
 
 // For a FrontEnd's takeRecords. --stats prints the figures on standard
-// output and --forget removes the records (asking on the terminal first
-// unless --yes): each gives the exit status. Otherwise, unless --no-record,
+// output (with --list, the games) and --forget removes the records (asking
+// on the terminal first unless --yes): each gives the exit status. --replay
+// sets up the game's replay (replay.h) and gives -1, or says why it cannot
+// and gives 1. Otherwise, unless --no-record,
 // every game that ends is kept as played on `frontEnd` ("terminal",
 // "window"), and -1 is returned. What goes wrong with the keeping is told
 // on standard error once, as `program`; with `tellAtExit`, when the

@@ -36,6 +36,7 @@
 #include "frontends/terminal/input_decoder.h"
 #include "frontends/terminal/terminal_console.h"
 #include "listeners/narration.h"
+#include "netplay/match_game.h"
 #include "screen/code_page.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
@@ -635,7 +636,8 @@ int KeepTerminalGames(const Options& options) {
 
 }  // namespace
 
-const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions, KeepTerminalGames};
+const FrontEnd TerminalFrontEnd = {"torvenhald", true, true, false, TakeOptions, KeepTerminalGames,
+                                   netplay::PlayMatch};
 
 // The terminal makes no sound.
 const ConsolePrimitives Primitives = {ShowChanges, TellSentences, nullptr, &Term.queue};

@@ -334,7 +334,7 @@ EMSCRIPTEN_KEEPALIVE void TellFigures() {
 
 // ---- The page's start and the console operations ---------------------------------
 
-const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr, TakePageRecords};
+const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr, TakePageRecords, nullptr};
 
 const ConsolePrimitives Primitives = {Present, TellSentences, StartCue, &Web.input};
 

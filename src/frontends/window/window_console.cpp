@@ -283,7 +283,7 @@ int KeepWindowGames(const Options& options) {
 }  // namespace
 
 const FrontEnd WindowFrontEnd = {"torvenhald-sdl", false, false, true, TakeWindowOptions,
-                                 KeepWindowGames};
+                                 KeepWindowGames, nullptr};
 
 // The window does not narrate; its sound is window_sound.cpp's.
 const ConsolePrimitives Primitives = {ShowChanges, nullptr, StartCue, &Win.queue};
