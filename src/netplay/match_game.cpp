@@ -129,6 +129,10 @@ struct Game {
   std::string status;
   bool invited = false;
   bool over = false;
+  // The threads of the network, ended before the program is: one still
+  // running while the program ends would meet what the end destroys.
+  Link* link = nullptr;
+  relay::EmbeddedRelay* embedded = nullptr;
 };
 
 // The match being played, for the opponent's procedures, which the battle
@@ -167,12 +171,18 @@ void Carry(Game& game) {
   ShowStatus(game);
 }
 
+[[noreturn]] void EndMatch(Game& game) {
+  delete game.link;
+  delete game.embedded;
+  EndProgram();
+}
+
 // The last messages sent before the end: a resignation, given a second to
 // go out.
 [[noreturn]] void LeaveMatch(Game& game) {
   game.opponent.Resign();
   for (int i = 0; i < 8 && !game.opponent.Sent(); ++i) Pause(BlinkUnits);
-  EndProgram();
+  EndMatch(game);
 }
 
 // The next key, the arrows and the pointer's moves carried out on the
@@ -291,7 +301,7 @@ void MatchPass(Game& game) {
     ShowCursor(CursorCol, CursorRow);
   }
   if (key == KeyEsc) {
-    if (game.over) EndProgram();
+    if (game.over) EndMatch(game);
     LeaveMatch(game);
   }
 }
@@ -301,7 +311,6 @@ void MatchPass(Game& game) {
 void PlayMatch(const Options& options) {
   const Setup setup = SetupOf(options);
   RelayAddress relayAddress = setup.relay;
-  // Neither is ever destroyed: the program ends through EndProgram.
   relay::EmbeddedRelay* embedded = nullptr;
   if (setup.embedded) {
     embedded = new relay::EmbeddedRelay(*setup.embedded);
@@ -317,6 +326,8 @@ void PlayMatch(const Options& options) {
   auto* opponent = new RemoteOpponent(*link);
   Game game{*opponent, options.match == MatchRole::Host, setup.embedded ? shown : setup.relay,
             "x"};
+  game.link = link;
+  game.embedded = embedded;
   Playing = &game;
   CurrentOpponent = &RemotePlayer;
 

@@ -20,6 +20,11 @@ struct Limits {
   double burst = 40;
   std::size_t max_per_address = 16;
   std::size_t max_connections = 4096;
+  // Connections still in their TLS or WebSocket handshake, each counted in
+  // the two limits above as well; more are closed unanswered. A handshake,
+  // and a closing one, takes at most `handshake_time`.
+  std::size_t max_handshakes = 256;
+  Duration handshake_time = std::chrono::seconds(10);
   // Codes that name no room (and wrong tokens) from one address, within a
   // window of time, before it is refused any code at all.
   std::size_t max_attempts = 10;

@@ -374,6 +374,12 @@ TEST(RelayParts, CommandLine) {
       {{"--rate", "nan"}, CommandAction::Refuse, "--rate"},
       {{"--frobnicate"}, CommandAction::Refuse, "unknown argument '--frobnicate'"},
       {{"--grace=0.25", "--max-per-address", "3"}, CommandAction::Serve, ""},
+      {{"--tls-cert", "c.pem", "--tls-key=k.pem"}, CommandAction::Serve, ""},
+      {{"--tls-cert", "c.pem"}, CommandAction::Refuse, "--tls-cert and --tls-key go together"},
+      {{"--tls-key", "k.pem"}, CommandAction::Refuse, "--tls-cert and --tls-key go together"},
+      {{"--tls-cert=", "--tls-key", "k.pem"}, CommandAction::Refuse, "--tls-cert does not take ''"},
+      {{"--max-handshakes", "0"}, CommandAction::Refuse, "--max-handshakes does not take '0'"},
+      {{"--handshake-time", "never"}, CommandAction::Refuse, "--handshake-time"},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
@@ -381,8 +387,14 @@ TEST(RelayParts, CommandLine) {
     EXPECT_NE(line.message.find(c.message_part), std::string::npos) << line.message;
   }
   const std::vector<std::string_view> args{"--listen", "[::1]:0", "--grace=0.25",
-                                           "--max-attempts", "7"};
+                                           "--max-attempts", "7", "--tls-cert",
+                                           "a b/cert.pem", "--tls-key", "key.pem",
+                                           "--max-handshakes=3", "--handshake-time", "0.5"};
   const CommandLine line = ParseCommandLine(args);
+  EXPECT_EQ(line.options.tls_cert, "a b/cert.pem");
+  EXPECT_EQ(line.options.tls_key, "key.pem");
+  EXPECT_EQ(line.options.limits.max_handshakes, 3u);
+  EXPECT_EQ(line.options.limits.handshake_time, 500ms);
   EXPECT_EQ(line.options.address, "::1");
   EXPECT_EQ(line.options.port, 0);
   EXPECT_EQ(line.options.limits.grace, 250ms);
@@ -399,16 +411,28 @@ TEST(RelayParts, CommandLineTakesEveryOptionItsHelpLists) {
     if (!line.starts_with("  --")) continue;
     const std::string name = line.substr(2, line.find(' ', 2) - 2);
     if (name == "--help" || name == "--version") continue;
-    const std::vector<std::string_view> args{name, name == "--listen" ? "127.0.0.2:1" : "2"};
+    std::vector<std::string_view> args{name, name == "--listen" ? "127.0.0.2:1" : "2"};
+    // The two files come together: each given with the other, which the
+    // options it is held against have too.
+    ServerOptions unchanged;
+    if (name == "--tls-cert") {
+      args.insert(args.end(), {"--tls-key", "key.pem"});
+      unchanged.tls_key = "key.pem";
+    }
+    if (name == "--tls-key") {
+      args.insert(args.end(), {"--tls-cert", "cert.pem"});
+      unchanged.tls_cert = "cert.pem";
+    }
     const CommandLine given = ParseCommandLine(args);
     EXPECT_EQ(given.action, CommandAction::Serve) << name << ": " << given.message;
-    const ServerOptions unchanged;
     EXPECT_FALSE(given.options.address == unchanged.address && given.options.port == unchanged.port &&
+                 given.options.tls_cert == unchanged.tls_cert &&
+                 given.options.tls_key == unchanged.tls_key &&
                  given.options.limits == unchanged.limits)
         << name << " changes nothing";
     ++taken;
   }
-  EXPECT_EQ(taken, 13);
+  EXPECT_EQ(taken, 17);
 }
 
 }  // namespace
