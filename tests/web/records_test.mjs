@@ -132,7 +132,9 @@ const Cases = {
       for (const game of kept) {
         const where = `a game kept: ${JSON.stringify({ ...game, inputs: game.inputs.length })}`;
         if (game.frontEnd !== 'page' || game.opponent !== 'normal' || game.won || !game.left) fail(where);
-        if (game.playerShots !== 1 || game.playerHits > 1 || game.computerShots < 1) fail(where);
+        // A hit fires again: the computer has fired only after a miss.
+        if (game.playerShots !== 1 || game.playerHits > 1 || (game.computerShots > 0) === (game.playerHits === 1))
+          fail(where);
         if (!/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/.test(game.date) || !(game.ms > 0)) fail(where);
         if (!/^\d+\.\d+\.\d+/.test(game.version) || !/^\d+$/.test(game.seed) || !/^\d+$/.test(game.drawsBefore))
           fail(where);
