@@ -300,6 +300,7 @@ TEST(Tls, HostJoinForwardAndResumeOverWss) {
   ASSERT_TRUE(back.Open()) << back.Failure();
   ASSERT_TRUE(back.Send("resume 1 " + room.host_seat.code + ' ' + room.guest_seat.token + " 0"));
   EXPECT_EQ(ReadSeat(back).seat, "1");
+  EXPECT_EQ(back.Read(), "have 1");
   EXPECT_EQ(back.Read(), "peer 0 shot 1 2");
   EXPECT_EQ(back.Read(), "present");
   EXPECT_EQ(room.host.Read(), "present");
