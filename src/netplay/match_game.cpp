@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -10,13 +9,13 @@
 #include "battle/shots.h"
 #include "fleet/grids.h"
 #include "frontends/common/front_end.h"
+#include "game/battle_loop.h"
 #include "game/new_game.h"
 #include "match/room_code.h"
 #include "netplay/link.h"
 #include "netplay/remote_opponent.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
-#include "screen/pointer_actions.h"
 #include "server/server.h"
 
 namespace netplay {
@@ -187,26 +186,7 @@ void Carry(Game& game) {
 
 // The next key, the arrows and the pointer's moves carried out on the
 // battle cursor.
-std::int16_t TakeKey(const Game& game) {
-  std::int16_t key = KeyCodeOf(PollKey());
-  if (Pointer.action != PointerAction::None) {
-    const PointerOutcome outcome = MapPointerInBattle(Pointer, game.over ? 1 : 0, CursorCol, CursorRow);
-    if (outcome.x != 0) {
-      CursorCol = outcome.x;
-      CursorRow = outcome.y;
-    }
-    key = outcome.key;
-  }
-  if (key == KeyUp)
-    CursorRow = static_cast<std::int16_t>(std::max(CursorRow - 1, 1));
-  else if (key == KeyLeft)
-    CursorCol = static_cast<std::int16_t>(std::max(CursorCol - 1, 1));
-  else if (key == KeyRight)
-    CursorCol = static_cast<std::int16_t>(std::min(CursorCol + 1, 10));
-  else if (key == KeyDown)
-    CursorRow = static_cast<std::int16_t>(std::min(CursorRow + 1, 10));
-  return key;
-}
+std::int16_t TakeKey(const Game& game) { return AimWith(PollKey(), game.over ? 1 : 0); }
 
 // Until `done` or the match's end, or the player's Esc, which leaves: the
 // one wait of a match, through the console's. The player may aim meanwhile.
