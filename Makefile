@@ -35,11 +35,12 @@ NPM_PACKAGE := $(if $(shell command -v npm 2>/dev/null),,npm)
 # software centres' metadata; the page is checked under both monospace fonts
 # that Debian machines commonly pick; python3-websockets plays a match
 # through the relay as its package's test does, and systemd's systemd-analyze
-# checks the relay's service). Add your tests' needs here.
+# checks the relay's service; openssl makes the relay's certificate for its
+# wss tests). Add your tests' needs here.
 TEST_PACKAGES := $(PACKAGE_PACKAGES) libbenchmark-dev tmux clang libclang-rt-dev \
                  groff-base man-db file procps $(WEB_PACKAGES) nodejs $(NPM_PACKAGE) chromium \
                  xvfb xdotool x11-apps imagemagick appstream fonts-dejavu-core fonts-noto-mono \
-                 python3-websockets systemd
+                 python3-websockets systemd openssl
 # The oldest Node.js the browser tests' npm packages run on: Lighthouse 12
 # needs 18.16 (Debian 12 has 18.20, Debian 13 has 20.19).
 NODE_OLDEST := 18.16

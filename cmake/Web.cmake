@@ -39,8 +39,9 @@ target_link_options(torvenhald-page PRIVATE
   -sASYNCIFY_IGNORE_INDIRECT
   -sMODULARIZE
   -sEXPORT_NAME=createTorvenhald
-  -sEXPORTED_FUNCTIONS=_main,_SetCalmMode,_SetComputerLevel
-  -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,noExitRuntime,onAbort,onPicture,onEnded,onNarration,onSound,onLevelWaits,print,printErr)
+  -sEXPORTED_FUNCTIONS=_main,_SetCalmMode,_SetComputerLevel,_AddRecordedGame,_TellFigures
+  -sEXPORTED_RUNTIME_METHODS=allocateUTF8
+  -sINCOMING_MODULE_JS_API=canvas,arguments,instantiateWasm,noExitRuntime,onAbort,onPicture,onEnded,onNarration,onSound,onLevelWaits,onRecord,onFigures,print,printErr)
 
 set(TORVENHALD_SITE_FILES)
 foreach(file page.css page.js manifest.webmanifest)

@@ -55,10 +55,10 @@ static void Fire() {
   OpponentTurn();
 }
 
-void BattlePass() {
-  std::int16_t key = KeyCodeOf(PollKeyLogged());
+std::int16_t AimWith(const std::string& polled, std::int16_t state) {
+  std::int16_t key = KeyCodeOf(polled);
   if (Pointer.action != PointerAction::None) {
-    const PointerOutcome outcome = MapPointerInBattle(Pointer, GameState, CursorCol, CursorRow);
+    const PointerOutcome outcome = MapPointerInBattle(Pointer, state, CursorCol, CursorRow);
     if (outcome.x != 0) {
       CursorCol = outcome.x;
       CursorRow = outcome.y;
@@ -73,7 +73,12 @@ void BattlePass() {
     CursorCol = static_cast<std::int16_t>(std::min(CursorCol + 1, 10));
   else if (key == KeyDown)
     CursorRow = static_cast<std::int16_t>(std::min(CursorRow + 1, 10));
-  else if (key == KeySpace)
+  return key;
+}
+
+void BattlePass() {
+  const std::int16_t key = AimWith(PollKeyLogged(), GameState);
+  if (key == KeySpace)
     Fire();
   else if (key == KeyEnd) {
     EndPlayedGame(true);

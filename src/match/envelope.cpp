@@ -59,6 +59,7 @@ struct RelayEncoder {
   std::string operator()(const PeerPayload& e) const {
     return "peer " + std::to_string(e.seq) + ' ' + e.payload;
   }
+  std::string operator()(const SeatHas& e) const { return "have " + std::to_string(e.count); }
   std::string operator()(const PeerPresent&) const { return "present"; }
   std::string operator()(const PeerAbsent&) const { return "absent"; }
   std::string operator()(const SeatForfeit& e) const { return "forfeit " + SeatWord(e.seat); }
@@ -117,6 +118,11 @@ std::optional<RelayEnvelope> DecodeRelayEnvelope(std::string_view text) {
     auto payload = PayloadAfter(text, w, 2);
     if (!seq || !payload) return std::nullopt;
     return PeerPayload{*seq, std::move(*payload)};
+  }
+  if (w.size() == 2 && w[0] == "have") {
+    const auto count = ParseNumber(w[1], LastSequence + 1);
+    if (!count) return std::nullopt;
+    return SeatHas{*count};
   }
   if (w.size() == 1 && w[0] == "present") return PeerPresent{};
   if (w.size() == 1 && w[0] == "absent") return PeerAbsent{};

@@ -20,6 +20,9 @@ constexpr std::size_t MaxEnvelopeBytes = 8192;
 // SEQ and NEXT count one side's messages in a room from 0; a relay ends a
 // room before either side passes this.
 constexpr std::uint32_t LastSequence = 65535;
+// The bytes of payload a relay keeps of a room by default, both seats'; a
+// client keeps no more of its own.
+constexpr std::size_t TranscriptBytes = 256 * 1024;
 constexpr std::size_t TokenLength = 32;  // lower-case hexadecimal digits
 
 // True for 32 lower-case hexadecimal digits.
@@ -60,6 +63,12 @@ struct PeerPayload {  // peer SEQ PAYLOAD
   std::string payload;
   bool operator==(const PeerPayload&) const = default;
 };
+// Right after the `room` that answers a resume: how many of the resuming
+// side's own messages the relay holds, so that it sends the rest again.
+struct SeatHas {  // have COUNT
+  std::uint32_t count;  // 0 to LastSequence + 1
+  bool operator==(const SeatHas&) const = default;
+};
 struct PeerPresent {  // present
   bool operator==(const PeerPresent&) const = default;
 };
@@ -86,7 +95,7 @@ struct RelayFailure {  // error REASON
   bool operator==(const RelayFailure&) const = default;
 };
 using RelayEnvelope =
-    std::variant<RoomSeat, PeerPayload, PeerPresent, PeerAbsent, SeatForfeit, RelayFailure>;
+    std::variant<RoomSeat, SeatHas, PeerPayload, PeerPresent, PeerAbsent, SeatForfeit, RelayFailure>;
 
 // "full", "unknown-code"...
 std::string_view RelayErrorWord(RelayError error);

@@ -201,6 +201,8 @@ struct Link::Worker {
       token = seat->token;
       droppedAt.reset();
       wait = backoff.first;
+      written = 0;
+      awaitingHave = resumed;
       if (resumed)
         Tell({LinkEvent::Kind::Resumed, {}, code, side});
       else
@@ -211,6 +213,21 @@ struct Link::Worker {
     if (const auto* failure = std::get_if<match::RelayFailure>(&*envelope))
       return End("The relay refused: " + std::string(match::RelayErrorWord(failure->reason)) + ".");
     if (!c->open) return End("The relay spoke before giving a seat.");
+    if (const auto* has = std::get_if<match::SeatHas>(&*envelope)) {
+      if (!awaitingHave) return End("The relay told what it has unasked.");
+      if (has->count < keptFrom || has->count - keptFrom > kept.size())
+        return End("The relay has " + std::to_string(has->count) + " of our messages, not " +
+                   std::to_string(keptFrom) + " to " + std::to_string(keptFrom + kept.size()) +
+                   ".");
+      for (; keptFrom < has->count; ++keptFrom) {
+        keptBytes -= kept.front().size();
+        kept.pop_front();
+      }
+      awaitingHave = false;
+      Write(c);
+      return;
+    }
+    if (awaitingHave) return End("The relay did not tell what it has of our messages.");
     if (const auto* peer = std::get_if<match::PeerPayload>(&*envelope)) {
       if (peer->seq != received)
         return End("The relay sent message " + std::to_string(peer->seq) + ", not " +
@@ -230,20 +247,36 @@ struct Link::Worker {
     }
   }
 
+  // Writes what is kept from the first not yet written on this connection.
+  // A message is kept after it is written: only the relay's count after a
+  // resume shows it arrived.
   void Write(const std::shared_ptr<Connection>& c) {
-    if (!c->open || c->writing || c->over || outbox.empty()) return;
+    if (!c->open || c->writing || c->over || awaitingHave || written == kept.size()) return;
     c->writing = true;
-    auto text = std::make_shared<std::string>(match::EncodeEnvelope(match::SendPayload{outbox.front()}));
+    auto text =
+        std::make_shared<std::string>(match::EncodeEnvelope(match::SendPayload{kept[written]}));
     c->ws.async_write(net::buffer(*text), [this, c, text](error_code error, std::size_t) {
       c->writing = false;
       if (error || c->over) return Lost(c);
-      outbox.pop_front();
-      {
+      ++written;
+      if (keptFrom + written > everWritten) {
+        everWritten = keptFrom + written;
         std::lock_guard lock(mutex);
         --unsent;
       }
       Write(c);
     });
+  }
+
+  // A payload kept to send, or the link's end past what a relay keeps of a
+  // room.
+  void Keep(std::string payload) {
+    if (keptBytes + payload.size() > match::TranscriptBytes ||
+        keptFrom + kept.size() > match::LastSequence)
+      return End("The match is longer than the relay keeps.");
+    keptBytes += payload.size();
+    kept.push_back(std::move(payload));
+    if (connection) Write(connection);
   }
 
   // The connection `c` is gone: before a seat, the link is over; after one,
@@ -276,7 +309,14 @@ struct Link::Worker {
   Backoff backoff;
   net::steady_timer retry;
   std::shared_ptr<Connection> connection;
-  std::deque<std::string> outbox;
+  // Our messages from number keptFrom on, written or not, that the relay
+  // may not have; `written` of them written on this connection.
+  std::deque<std::string> kept;
+  std::size_t keptBytes = 0;
+  std::uint32_t keptFrom = 0;
+  std::size_t written = 0;
+  std::size_t everWritten = 0;
+  bool awaitingHave = false;
   match::RoomCode code{};
   match::Side side = match::Side::Host;
   std::string token;
@@ -326,9 +366,7 @@ void Link::Send(std::string payload) {
     ++w->unsent;
   }
   net::post(w->io, [w, payload = std::move(payload)]() mutable {
-    if (w->ended) return;
-    w->outbox.push_back(std::move(payload));
-    if (w->connection) w->Write(w->connection);
+    if (!w->ended) w->Keep(std::move(payload));
   });
 }
 

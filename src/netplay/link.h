@@ -2,7 +2,8 @@
 // that the game's thread never waits on the network. The game hands it
 // payloads to send and takes what came, at its own waits and polls; the link
 // takes its seat, keeps count of the other side's messages and, when the
-// connection drops, comes back to the seat by itself with the seat's token.
+// connection drops, comes back to the seat by itself with the seat's token
+// and sends again what the relay says it never got.
 // Everything from the network is untrusted: an envelope that is not one of
 // the protocol's, longer than its limit, or out of its order ends the link
 // with an event that says what was wrong.
@@ -70,7 +71,8 @@ class Link {
   Link& operator=(const Link&) = delete;
 
   // A payload for the other side: sent once seated, in order, and again
-  // after a drop if it had not gone out.
+  // after a drop if the relay had not got it. The link ends when its match
+  // outgrows what a relay keeps of a room (match::TranscriptBytes).
   void Send(std::string payload);
   // What happened since the last call; never waits.
   std::vector<LinkEvent> Take();

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -10,13 +9,13 @@
 #include "battle/shots.h"
 #include "fleet/grids.h"
 #include "frontends/common/front_end.h"
+#include "game/battle_loop.h"
 #include "game/new_game.h"
 #include "match/room_code.h"
 #include "netplay/link.h"
 #include "netplay/remote_opponent.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
-#include "screen/pointer_actions.h"
 #include "server/server.h"
 
 namespace netplay {
@@ -129,6 +128,10 @@ struct Game {
   std::string status;
   bool invited = false;
   bool over = false;
+  // The threads of the network, ended before the program is: one still
+  // running while the program ends would meet what the end destroys.
+  Link* link = nullptr;
+  relay::EmbeddedRelay* embedded = nullptr;
 };
 
 // The match being played, for the opponent's procedures, which the battle
@@ -167,36 +170,23 @@ void Carry(Game& game) {
   ShowStatus(game);
 }
 
+[[noreturn]] void EndMatch(Game& game) {
+  delete game.link;
+  delete game.embedded;
+  EndProgram();
+}
+
 // The last messages sent before the end: a resignation, given a second to
 // go out.
 [[noreturn]] void LeaveMatch(Game& game) {
   game.opponent.Resign();
   for (int i = 0; i < 8 && !game.opponent.Sent(); ++i) Pause(BlinkUnits);
-  EndProgram();
+  EndMatch(game);
 }
 
 // The next key, the arrows and the pointer's moves carried out on the
 // battle cursor.
-std::int16_t TakeKey(const Game& game) {
-  std::int16_t key = KeyCodeOf(PollKey());
-  if (Pointer.action != PointerAction::None) {
-    const PointerOutcome outcome = MapPointerInBattle(Pointer, game.over ? 1 : 0, CursorCol, CursorRow);
-    if (outcome.x != 0) {
-      CursorCol = outcome.x;
-      CursorRow = outcome.y;
-    }
-    key = outcome.key;
-  }
-  if (key == KeyUp)
-    CursorRow = static_cast<std::int16_t>(std::max(CursorRow - 1, 1));
-  else if (key == KeyLeft)
-    CursorCol = static_cast<std::int16_t>(std::max(CursorCol - 1, 1));
-  else if (key == KeyRight)
-    CursorCol = static_cast<std::int16_t>(std::min(CursorCol + 1, 10));
-  else if (key == KeyDown)
-    CursorRow = static_cast<std::int16_t>(std::min(CursorRow + 1, 10));
-  return key;
-}
+std::int16_t TakeKey(const Game& game) { return AimWith(PollKey(), game.over ? 1 : 0); }
 
 // Until `done` or the match's end, or the player's Esc, which leaves: the
 // one wait of a match, through the console's. The player may aim meanwhile.
@@ -291,7 +281,7 @@ void MatchPass(Game& game) {
     ShowCursor(CursorCol, CursorRow);
   }
   if (key == KeyEsc) {
-    if (game.over) EndProgram();
+    if (game.over) EndMatch(game);
     LeaveMatch(game);
   }
 }
@@ -301,7 +291,6 @@ void MatchPass(Game& game) {
 void PlayMatch(const Options& options) {
   const Setup setup = SetupOf(options);
   RelayAddress relayAddress = setup.relay;
-  // Neither is ever destroyed: the program ends through EndProgram.
   relay::EmbeddedRelay* embedded = nullptr;
   if (setup.embedded) {
     embedded = new relay::EmbeddedRelay(*setup.embedded);
@@ -317,6 +306,8 @@ void PlayMatch(const Options& options) {
   auto* opponent = new RemoteOpponent(*link);
   Game game{*opponent, options.match == MatchRole::Host, setup.embedded ? shown : setup.relay,
             "x"};
+  game.link = link;
+  game.embedded = embedded;
   Playing = &game;
   CurrentOpponent = &RemotePlayer;
 

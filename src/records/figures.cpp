@@ -51,6 +51,12 @@ static std::string Printed(const char* format, double value) {
   return text;
 }
 
+FigureTexts TextsOf(const OpponentFigures& row) {
+  return {row.games == 0 ? "-" : Printed("%.1f%%", 100.0 * row.wins / row.games),
+          row.wins == 0 ? "-" : Printed("%.1f", static_cast<double>(row.shotsToWin) / row.wins),
+          row.wins == 0 ? "-" : std::to_string(row.fewestToWin)};
+}
+
 std::string FiguresTable(const std::vector<OpponentFigures>& figures) {
   std::string table;
   char line[160];
@@ -58,14 +64,10 @@ std::string FiguresTable(const std::vector<OpponentFigures>& figures) {
                 "wins", "win rate", "streak", "best", "mean shots", "fewest");
   table += line;
   for (const OpponentFigures& row : figures) {
-    const std::string rate =
-        row.games == 0 ? "-" : Printed("%.1f%%", 100.0 * row.wins / row.games);
-    const std::string mean =
-        row.wins == 0 ? "-" : Printed("%.1f", static_cast<double>(row.shotsToWin) / row.wins);
-    const std::string fewest = row.wins == 0 ? "-" : std::to_string(row.fewestToWin);
+    const FigureTexts texts = TextsOf(row);
     std::snprintf(line, sizeof line, "%-10s %6d %6d %9s %7d %6d %11s %7s\n", row.opponent.c_str(),
-                  row.games, row.wins, rate.c_str(), row.currentStreak, row.bestStreak,
-                  mean.c_str(), fewest.c_str());
+                  row.games, row.wins, texts.winRate.c_str(), row.currentStreak, row.bestStreak,
+                  texts.meanToWin.c_str(), texts.fewestToWin.c_str());
     table += line;
   }
   return table;

@@ -27,6 +27,13 @@ inline constexpr const char* NetworkOpponent = "network";
 // by End or Esc is a loss.
 std::vector<OpponentFigures> FiguresOf(const std::vector<GameRecord>& records,
                                        const std::vector<std::string>& levels);
+// A row's figures that are not counts, as people read them: the win rate,
+// the mean shots to win and the fewest, "-" where there is none. The table
+// below prints them, and so does the page.
+struct FigureTexts {
+  std::string winRate, meanToWin, fewestToWin;
+};
+FigureTexts TextsOf(const OpponentFigures& row);
 // A table for people: one line of headings, one line per row.
 std::string FiguresTable(const std::vector<OpponentFigures>& figures);
 // The same for scripts: {"opponents": [{...}, ...]}, the mean and the fewest

@@ -9,18 +9,25 @@ namespace relay {
 namespace {
 
 constexpr std::string_view Usage =
-    "usage: torvenhald-server [--listen ADDR:PORT] [LIMIT OPTIONS] [--help] [--version]";
+    "usage: torvenhald-server [--listen ADDR:PORT] [--tls-cert FILE --tls-key FILE] "
+    "[LIMIT OPTIONS] [--help] [--version]";
 
 constexpr std::string_view Help =
     "\n\nThe relay of TORVENHALD's matches between two players: rooms named by a\n"
     "code, two players a room, each one's messages passed on to the other.\n\n"
     "  --listen ADDR:PORT      the address and port to listen on (127.0.0.1:8347;\n"
     "                          [ADDR]:PORT for IPv6; port 0: any free port)\n"
+    "  --tls-cert FILE         the certificate chain (PEM) for TLS: with it and\n"
+    "  --tls-key FILE          its key (PEM, not encrypted), every connection is\n"
+    "                          TLS (wss://); with neither, plain ws://\n"
     "  --max-frame BYTES       the longest message taken (16384)\n"
     "  --rate N                messages a second per connection (20)\n"
     "  --burst N               messages at once per connection (40)\n"
     "  --max-per-address N     connections from one address (16)\n"
     "  --max-connections N     connections in all (4096)\n"
+    "  --max-handshakes N      connections still in their TLS or WebSocket\n"
+    "                          handshake (256); more are closed at once\n"
+    "  --handshake-time SECS   how long the handshakes may take (10)\n"
     "  --max-attempts N        codes that name no room, from one address, within\n"
     "                          the attempt window (10)\n"
     "  --attempt-window SECS   that window (60)\n"
@@ -90,6 +97,13 @@ bool ReadLimit(std::string_view text, ServerOptions& options) {
   return read.has_value();
 }
 
+// Reads a file's name into FIELD; false when it is empty.
+template <auto Field>
+bool ReadFile(std::string_view text, ServerOptions& options) {
+  options.*Field = std::string(text);
+  return !text.empty();
+}
+
 // The options that take a value, each with what reads it.
 struct Valued {
   std::string_view name;
@@ -98,11 +112,15 @@ struct Valued {
 
 constexpr Valued ValuedOptions[] = {
     {"--listen", ReadListen},
+    {"--tls-cert", ReadFile<&ServerOptions::tls_cert>},
+    {"--tls-key", ReadFile<&ServerOptions::tls_key>},
     {"--max-frame", ReadLimit<Count, &Limits::max_frame>},
     {"--rate", ReadLimit<Real, &Limits::rate>},
     {"--burst", ReadLimit<Burst, &Limits::burst>},
     {"--max-per-address", ReadLimit<Count, &Limits::max_per_address>},
     {"--max-connections", ReadLimit<Count, &Limits::max_connections>},
+    {"--max-handshakes", ReadLimit<Count, &Limits::max_handshakes>},
+    {"--handshake-time", ReadLimit<Seconds, &Limits::handshake_time>},
     {"--max-attempts", ReadLimit<Count, &Limits::max_attempts>},
     {"--attempt-window", ReadLimit<Seconds, &Limits::attempt_window>},
     {"--grace", ReadLimit<Seconds, &Limits::grace>},
@@ -156,6 +174,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (!option->read(value, result.options))
       return Refused(std::string(name) + " does not take '" + std::string(value) + "'");
   }
+  if (result.options.tls_cert.empty() != result.options.tls_key.empty())
+    return Refused("--tls-cert and --tls-key go together");
   return result;
 }
 

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstddef>
 
+#include "match/envelope.h"
+
 namespace relay {
 
 using Clock = std::chrono::steady_clock;
@@ -20,6 +22,11 @@ struct Limits {
   double burst = 40;
   std::size_t max_per_address = 16;
   std::size_t max_connections = 4096;
+  // Connections still in their TLS or WebSocket handshake, each counted in
+  // the two limits above as well; more are closed unanswered. A handshake,
+  // and a closing one, takes at most `handshake_time`.
+  std::size_t max_handshakes = 256;
+  Duration handshake_time = std::chrono::seconds(10);
   // Codes that name no room (and wrong tokens) from one address, within a
   // window of time, before it is refused any code at all.
   std::size_t max_attempts = 10;
@@ -31,7 +38,7 @@ struct Limits {
   // How long a new connection may take to host, join or resume.
   Duration seat_time = std::chrono::seconds(10);
   // The bytes of payload a room keeps for its players' return, both seats'.
-  std::size_t max_transcript = 256 * 1024;
+  std::size_t max_transcript = match::TranscriptBytes;
 
   bool operator==(const Limits&) const = default;
 };

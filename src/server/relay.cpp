@@ -84,7 +84,7 @@ void Relay::Host(ConnectionId connection, const match::HostRoom& host, Time now)
   room.seats[0].taken = true;
   room_deadlines_.emplace(now, *code);
   Log(*code, "opened");
-  Sit(connection, *code, Side::Host, 0);
+  Sit(connection, *code, Side::Host, std::nullopt);
   Schedule(*code);
 }
 
@@ -106,7 +106,7 @@ void Relay::Join(ConnectionId connection, const match::JoinRoom& join, Time now)
   guest.taken = true;
   found->second.active = now;
   Log(code, "joined seat 1");
-  Sit(connection, code, Side::Guest, 0);
+  Sit(connection, code, Side::Guest, std::nullopt);
   Schedule(code);
 }
 
@@ -164,7 +164,8 @@ void Relay::Send(ConnectionId connection, std::string payload, Time now) {
   Schedule(code);
 }
 
-void Relay::Sit(ConnectionId connection, const Code& code, Side side, std::uint32_t next) {
+void Relay::Sit(ConnectionId connection, const Code& code, Side side,
+               std::optional<std::uint32_t> resumed_from) {
   Connection& c = connections_.at(connection);
   c.room = code;
   c.seat = side;
@@ -173,8 +174,12 @@ void Relay::Sit(ConnectionId connection, const Code& code, Side side, std::uint3
   Seat& seat = room.seats[Index(side)];
   seat.connection = connection;
   Tell(connection, match::RoomSeat{*match::ParseRoomCode(code), side, seat.token});
+  // What the side wrote as its connection dropped may not have arrived: it
+  // is told what did, and sends the rest again.
+  if (resumed_from)
+    Tell(connection, match::SeatHas{static_cast<std::uint32_t>(seat.sent.Count())});
   const Seat& other = room.seats[Index(match::Other(side))];
-  for (std::size_t seq = next; seq < other.sent.Count(); ++seq)
+  for (std::size_t seq = resumed_from.value_or(0); seq < other.sent.Count(); ++seq)
     Tell(connection, match::PeerPayload{static_cast<std::uint32_t>(seq), other.sent.At(seq)});
   if (!other.taken) return;
   if (other.connection) {

@@ -98,7 +98,9 @@ class Relay {
   void Send(ConnectionId connection, std::string payload, Time now);
   // The seat's connection ends; the other seat is told it is absent.
   void Detach(ConnectionId connection, bool left, Time now);
-  void Sit(ConnectionId connection, const Code& code, match::Side side, std::uint32_t next);
+  // `resumed_from`: the NEXT of a resume; none for a new seat.
+  void Sit(ConnectionId connection, const Code& code, match::Side side,
+           std::optional<std::uint32_t> resumed_from);
   void CloseRoom(const Code& code, std::optional<match::RelayEnvelope> last, std::string_view why);
   void Schedule(const Code& code);
   void Tell(ConnectionId connection, const match::RelayEnvelope& envelope);

@@ -7,17 +7,27 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "match/system_random.h"
@@ -31,38 +41,53 @@ namespace {
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
+namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 using boost::system::error_code;
 
 // What a connection may owe its player before it is dropped: a player who
 // reads nothing must not make the relay hold the other's every message.
 constexpr std::size_t MaxQueuedBytes = 1024 * 1024;
-// How long the opening and closing handshakes, and a connection hung up
-// with messages still to send, may take.
-constexpr auto HandshakeTime = std::chrono::seconds(10);
 // How long a stopping relay waits for its connections' closing handshakes.
 constexpr auto StopTime = std::chrono::seconds(3);
 // Between attempts to accept while the relay is out of file descriptors.
 constexpr auto AcceptRetry = std::chrono::milliseconds(100);
 
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
 class Server;
 
-class Session : public std::enable_shared_from_this<Session> {
+// One connection, plain or TLS: the server knows it by these alone.
+class Session {
  public:
-  Session(tcp::socket socket, Server& server, ConnectionId id, std::size_t max_frame)
-      : ws_(std::move(socket)), server_(server), id_(id), max_frame_(max_frame) {}
+  virtual ~Session() = default;
+  virtual void Start() = 0;
+  virtual void Deliver(std::string text) = 0;
+  virtual void Hangup(websocket::close_code code) = 0;
+};
 
-  void Start();
-  void Deliver(std::string text);
-  void Hangup(websocket::close_code code);
+template <typename Stream>
+class Connection : public Session, public std::enable_shared_from_this<Connection<Stream>> {
+ public:
+  template <typename... Tls>
+  Connection(tcp::socket socket, Server& server, ConnectionId id, const Limits& limits,
+             Tls&... tls)
+      : ws_(std::move(socket), tls...), server_(server), id_(id), limits_(limits) {}
+
+  void Start() override;
+  void Deliver(std::string text) override;
+  void Hangup(websocket::close_code code) override;
 
  private:
+  void Upgrade();
+  void Shaken();
   void Read();
   void OnRead(error_code error);
   void Write();
   void End(bool left);
 
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<Stream> ws_;
   // Set once hung up: a player who reads nothing holds up the messages
   // before the closing handshake, so it gets no longer than the handshakes.
   std::optional<net::steady_timer> give_up_;
@@ -72,8 +97,9 @@ class Session : public std::enable_shared_from_this<Session> {
   std::size_t queued_bytes_ = 0;
   Server& server_;
   ConnectionId id_;
-  std::size_t max_frame_;
+  const Limits& limits_;
   websocket::close_code close_code_ = websocket::close_code::normal;
+  bool shaking_ = true;
   bool open_ = false;
   bool writing_ = false;
   bool hung_up_ = false;
@@ -83,9 +109,11 @@ class Session : public std::enable_shared_from_this<Session> {
 
 class Server {
  public:
-  Server(net::io_context& io, const ServerOptions& options)
+  // `tls`: the certificate and key every connection is to be TLS with, if any.
+  Server(net::io_context& io, const ServerOptions& options, ssl::context* tls)
       : io_(io),
         options_(options),
+        tls_(tls),
         acceptor_(io),
         signals_(io, SIGTERM, SIGINT),
         accept_timer_(io),
@@ -151,6 +179,10 @@ class Server {
     relay_.Refuse(id, reason, Clock::now());
     Carry();
   }
+  // A connection's handshakes are over, whether or not they succeeded.
+  void Shaken() {
+    --handshakes_;
+  }
   void Ended(ConnectionId id, bool left) {
     sessions_.erase(id);
     relay_.Disconnect(id, left, Clock::now());
@@ -170,9 +202,22 @@ class Server {
         });
         return;
       }
+      // Slow handshakes in numbers must not take the relay's every descriptor
+      // and byte: past the bound, no word is possible yet, only the close.
+      if (handshakes_ >= options_.limits.max_handshakes) {
+        error_code ignored;
+        socket.close(ignored);
+        return Accept();
+      }
+      ++handshakes_;
       const ConnectionId id = next_id_++;
-      auto session = std::make_shared<Session>(std::move(socket), *this, id,
-                                               options_.limits.max_frame);
+      std::shared_ptr<Session> session;
+      if (tls_)
+        session = std::make_shared<Connection<TlsStream>>(std::move(socket), *this, id,
+                                                          options_.limits, *tls_);
+      else
+        session = std::make_shared<Connection<PlainStream>>(std::move(socket), *this, id,
+                                                            options_.limits);
       sessions_.emplace(id, session);
       session->Start();
       Accept();
@@ -218,6 +263,7 @@ class Server {
 
   net::io_context& io_;
   ServerOptions options_;
+  ssl::context* tls_;
   tcp::acceptor acceptor_;
   net::signal_set signals_;
   net::steady_timer accept_timer_;
@@ -227,22 +273,45 @@ class Server {
   Relay relay_;
   std::unordered_map<ConnectionId, std::shared_ptr<Session>> sessions_;
   ConnectionId next_id_ = 1;
+  std::size_t handshakes_ = 0;
   bool stopping_ = false;
   bool log_ = true;
 };
 
-void Session::Start() {
+template <typename Stream>
+void Connection<Stream>::Start() {
+  auto& stream = beast::get_lowest_layer(ws_);
   error_code error;
-  const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(error);
+  const auto remote = stream.socket().remote_endpoint(error);
+  // Counted in the limits from the first byte: a handshake holds a
+  // descriptor as an open WebSocket does.
   server_.Opened(id_, error ? std::string("?") : remote.address().to_string());
   // A match's messages are small and each awaited: none waits for another.
-  beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), error);
-  websocket::stream_base::timeout timeout{HandshakeTime, websocket::stream_base::none(), false};
+  stream.socket().set_option(tcp::no_delay(true), error);
+  if constexpr (std::is_same_v<Stream, TlsStream>) {
+    stream.expires_after(limits_.handshake_time);
+    ws_.next_layer().async_handshake(
+        ssl::stream_base::server, [self = this->shared_from_this()](error_code shake_error) {
+          if (shake_error) return self->End(false);
+          // From here on the WebSocket's own timeouts bound each wait.
+          beast::get_lowest_layer(self->ws_).expires_never();
+          self->Upgrade();
+        });
+  } else {
+    Upgrade();
+  }
+}
+
+template <typename Stream>
+void Connection<Stream>::Upgrade() {
+  websocket::stream_base::timeout timeout{limits_.handshake_time,
+                                          websocket::stream_base::none(), false};
   ws_.set_option(timeout);
   // Messages are bounded here, by reading each in pieces, so that one too
   // long is answered with the relay's own refusal before the close.
   ws_.read_message_max(0);
-  ws_.async_accept([self = shared_from_this()](error_code accept_error) {
+  ws_.async_accept([self = this->shared_from_this()](error_code accept_error) {
+    self->Shaken();
     if (accept_error) return self->End(false);
     self->open_ = true;
     self->Read();
@@ -250,21 +319,30 @@ void Session::Start() {
   });
 }
 
-void Session::Read() {
-  const std::size_t room = max_frame_ + 1 - message_.size();
+template <typename Stream>
+void Connection<Stream>::Shaken() {
+  if (!shaking_) return;
+  shaking_ = false;
+  server_.Shaken();
+}
+
+template <typename Stream>
+void Connection<Stream>::Read() {
+  const std::size_t room = limits_.max_frame + 1 - message_.size();
   ws_.async_read_some(buffer_, std::min<std::size_t>(room, 4096),
-                      [self = shared_from_this()](error_code error, std::size_t) {
+                      [self = this->shared_from_this()](error_code error, std::size_t) {
                         self->OnRead(error);
                       });
 }
 
-void Session::OnRead(error_code error) {
+template <typename Stream>
+void Connection<Stream>::OnRead(error_code error) {
   if (error) return End(error == websocket::error::closed);
   const auto data = buffer_.data();
   message_.append(static_cast<const char*>(data.data()), data.size());
   buffer_.consume(buffer_.size());
   if (!hung_up_) {
-    if (message_.size() > max_frame_) {
+    if (message_.size() > limits_.max_frame) {
       server_.Refused(id_, match::RelayError::TooBig);
     } else if (ws_.is_message_done()) {
       if (ws_.got_text())
@@ -279,7 +357,8 @@ void Session::OnRead(error_code error) {
   Read();
 }
 
-void Session::Deliver(std::string text) {
+template <typename Stream>
+void Connection<Stream>::Deliver(std::string text) {
   if (hung_up_) return;
   queued_bytes_ += text.size();
   queue_.push_back(std::move(text));
@@ -291,12 +370,13 @@ void Session::Deliver(std::string text) {
   Write();
 }
 
-void Session::Hangup(websocket::close_code code) {
+template <typename Stream>
+void Connection<Stream>::Hangup(websocket::close_code code) {
   if (hung_up_) return;
   hung_up_ = true;
   close_code_ = code;
-  give_up_.emplace(ws_.get_executor(), HandshakeTime);
-  give_up_->async_wait([self = shared_from_this()](error_code error) {
+  give_up_.emplace(ws_.get_executor(), limits_.handshake_time);
+  give_up_->async_wait([self = this->shared_from_this()](error_code error) {
     if (error) return;
     error_code ignored;
     beast::get_lowest_layer(self->ws_).socket().close(ignored);
@@ -304,17 +384,18 @@ void Session::Hangup(websocket::close_code code) {
   Write();
 }
 
-void Session::Write() {
+template <typename Stream>
+void Connection<Stream>::Write() {
   if (!open_ || writing_ || closing_) return;
   if (queue_.empty()) {
     if (!hung_up_) return;
     closing_ = true;
-    ws_.async_close(close_code_, [self = shared_from_this()](error_code) {});
+    ws_.async_close(close_code_, [self = this->shared_from_this()](error_code) {});
     return;
   }
   writing_ = true;
   ws_.async_write(net::buffer(queue_.front()),
-                  [self = shared_from_this()](error_code error, std::size_t) {
+                  [self = this->shared_from_this()](error_code error, std::size_t) {
                     self->writing_ = false;
                     if (error) return;
                     self->queued_bytes_ -= self->queue_.front().size();
@@ -323,18 +404,61 @@ void Session::Write() {
                   });
 }
 
-void Session::End(bool left) {
+template <typename Stream>
+void Connection<Stream>::End(bool left) {
   if (ended_) return;
   ended_ = true;
+  Shaken();
   if (give_up_) give_up_->cancel();
   error_code ignored;
   beast::get_lowest_layer(ws_).socket().close(ignored);
   server_.Ended(id_, left);
 }
 
+// Why the file could not be read: the system's word for a file that cannot
+// be opened (OpenSSL's is "system lib"), else OpenSSL's first reason.
+std::string Unread(const std::string& file, const error_code& error) {
+  ERR_clear_error();
+  std::FILE* opened = std::fopen(file.c_str(), "rb");
+  if (!opened) return std::strerror(errno);
+  std::fclose(opened);
+  return error.message();
+}
+
+// The context of every TLS connection, its certificate and key read now so
+// that a file that is wrong stops the relay at its start: the one line
+// that names the file, when one is.
+std::variant<std::unique_ptr<ssl::context>, std::string> LoadTls(const ServerOptions& options) {
+  auto context = std::make_unique<ssl::context>(ssl::context::tls_server);
+  context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                       ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                       ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+  // An encrypted key would have OpenSSL ask for its pass phrase on the
+  // terminal: refused at once instead.
+  context->set_password_callback(
+      [](std::size_t, ssl::context::password_purpose) { return std::string(); });
+  error_code error;
+  // The key before the certificate, so that a pair that does not match is
+  // told as such and not as a key that cannot be read.
+  context->use_private_key_file(options.tls_key, ssl::context::pem, error);
+  if (error)
+    return "cannot read the TLS key " + options.tls_key + ": " + Unread(options.tls_key, error);
+  context->use_certificate_chain_file(options.tls_cert, error);
+  if (error)
+    return "cannot read the TLS certificate " + options.tls_cert + ": " +
+           Unread(options.tls_cert, error);
+  if (SSL_CTX_check_private_key(context->native_handle()) != 1) {
+    ERR_clear_error();
+    return "the TLS key " + options.tls_key + " does not match the certificate " +
+           options.tls_cert;
+  }
+  return context;
+}
+
 }  // namespace
 
 struct EmbeddedRelay::Running {
+  std::unique_ptr<ssl::context> tls;
   net::io_context io{1};
   std::optional<Server> server;
   std::thread thread;
@@ -347,7 +471,15 @@ EmbeddedRelay::EmbeddedRelay(const ServerOptions& options) : running_(new Runnin
     failure_ = "the address '" + options.address + "' is not an IP address";
     return;
   }
-  running_->server.emplace(running_->io, options);
+  if (!options.tls_cert.empty()) {
+    auto loaded = LoadTls(options);
+    if (auto* failure = std::get_if<std::string>(&loaded)) {
+      failure_ = *failure;
+      return;
+    }
+    running_->tls = std::move(std::get<std::unique_ptr<ssl::context>>(loaded));
+  }
+  running_->server.emplace(running_->io, options, running_->tls.get());
   running_->server->Silence();
   if (const auto failure = running_->server->Listen(address)) {
     failure_ = *failure;
@@ -394,8 +526,17 @@ int RunServer(int argc, const char* const* argv) {
                  command.options.address.c_str());
     return 2;
   }
+  std::unique_ptr<ssl::context> tls;
+  if (!command.options.tls_cert.empty()) {
+    auto loaded = LoadTls(command.options);
+    if (auto* failure = std::get_if<std::string>(&loaded)) {
+      std::fprintf(stderr, "torvenhald-server: %s\n", failure->c_str());
+      return 2;
+    }
+    tls = std::move(std::get<std::unique_ptr<ssl::context>>(loaded));
+  }
   net::io_context io(1);
-  Server server(io, command.options);
+  Server server(io, command.options, tls.get());
   if (const auto failure = server.Listen(address)) {
     std::fprintf(stderr, "torvenhald-server: cannot listen on %s port %u: %s\n",
                  command.options.address.c_str(), unsigned{command.options.port},

@@ -1,5 +1,6 @@
-// The relay on the network: WebSocket over TCP (Boost.Beast on Asio), one
-// thread, the rooms kept by relay.h.
+// The relay on the network: WebSocket over TCP, or over TLS with a
+// certificate (Boost.Beast on Asio and OpenSSL), one thread, the rooms kept
+// by relay.h.
 #pragma once
 
 #include <cstdint>

@@ -79,6 +79,8 @@ TEST(Envelope, EachKindDecodesAndSpellsBackTheSame) {
       {"room K7M2PQ 1 " + Token, RoomSeat{code, Side::Guest, Token}},
       {"peer 0 hello there", PeerPayload{0, "hello there"}},
       {"peer 65535 resign", PeerPayload{65535, "resign"}},
+      {"have 0", SeatHas{0}},
+      {"have 65536", SeatHas{65536}},
       {"present", PeerPresent{}},
       {"absent", PeerAbsent{}},
       {"forfeit 0", SeatForfeit{Side::Host}},
@@ -106,13 +108,13 @@ TEST(Envelope, AnythingElseIsRefused) {
       "resume 1 K7M2PQ " + Token, "resume 1 K7M2PQ " + Token + " 65536",
       "resume 1 K7M2PQ " + Token + " 01", "resume 1 K7M2PQ " + Token.substr(1) + " 0",
       "resume 1 K7M2PQ 0123456789ABCDEF0123456789ABCDEF 0", "send", "send ", "send  x",
-      "send x ", "send x\ty", "peer 0 x", "room K7M2PQ 0 " + Token,
+      "send x ", "send x\ty", "peer 0 x", "have 0", "room K7M2PQ 0 " + Token,
       "send " + std::string(MaxPayloadBytes + 1, 'x'),
   };
   for (const std::string& text : clients) EXPECT_FALSE(DecodeClientEnvelope(text)) << text;
   const std::string relays[] = {
       "", "peer", "peer 0", "peer 0 ", "peer 00 x", "peer 65536 x", "peer -1 x", "peer x",
-      "present x", "absent ", "forfeit", "forfeit 2", "forfeit 01", "error", "error nonsense",
+      "present x", "absent ", "have", "have 65537", "have 01", "have -1", "have 1 2", "forfeit", "forfeit 2", "forfeit 01", "error", "error nonsense",
       "error full x", "room K7M2PQ 2 " + Token, "room K7M2PQ 0", "room K7M2P 0 " + Token,
       "room K7M2PQ 0 " + Token + " x", "send x", "host 1",
       "peer 1 " + std::string(MaxPayloadBytes + 1, 'x'),

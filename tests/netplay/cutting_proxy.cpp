@@ -6,6 +6,7 @@
 
 #include <array>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <future>
 #include <list>
@@ -31,15 +32,19 @@ void Close(Pair& pair) {
   pair.server.close(ignored);
 }
 
+// Called with what was read from a client: true when it is to be lost.
+using LoseCheck = std::function<bool()>;
+
 void Pump(const std::shared_ptr<Pair>& pair, tcp::socket& from, tcp::socket& to,
-          std::array<char, 16384>& buffer) {
-  from.async_read_some(net::buffer(buffer), [pair, &from, &to, &buffer](error_code error,
-                                                                      std::size_t n) {
+          std::array<char, 16384>& buffer, const LoseCheck& losing) {
+  from.async_read_some(net::buffer(buffer), [pair, &from, &to, &buffer, losing](error_code error,
+                                                                              std::size_t n) {
     if (error) return Close(*pair);
+    if (losing && losing()) return Close(*pair);
     net::async_write(to, net::buffer(buffer.data(), n),
-                     [pair, &from, &to, &buffer](error_code writeError, std::size_t) {
+                     [pair, &from, &to, &buffer, losing](error_code writeError, std::size_t) {
                        if (writeError) return Close(*pair);
-                       Pump(pair, from, to, buffer);
+                       Pump(pair, from, to, buffer, losing);
                      });
   });
 }
@@ -52,10 +57,23 @@ struct CuttingProxy::Running {
   tcp::endpoint target;
   std::list<std::weak_ptr<Pair>> pairs;
   bool refusing = false;
+  bool lose_next = false;
   std::mutex mutex;
   std::condition_variable changed;
   int refused = 0;
+  bool lost = false;
   std::thread thread;
+
+  bool LoseThis() {
+    if (!lose_next) return false;
+    lose_next = false;
+    {
+      std::lock_guard lock(mutex);
+      lost = true;
+    }
+    changed.notify_all();
+    return true;
+  }
 
   void Accept() {
     acceptor.async_accept([this](error_code error, tcp::socket socket) {
@@ -73,10 +91,10 @@ struct CuttingProxy::Running {
       auto pair = std::make_shared<Pair>(io);
       pair->client = std::move(socket);
       pairs.push_back(pair);
-      pair->server.async_connect(target, [pair](error_code connectError) {
+      pair->server.async_connect(target, [this, pair](error_code connectError) {
         if (connectError) return Close(*pair);
-        Pump(pair, pair->client, pair->server, pair->up);
-        Pump(pair, pair->server, pair->client, pair->down);
+        Pump(pair, pair->client, pair->server, pair->up, [this] { return LoseThis(); });
+        Pump(pair, pair->server, pair->client, pair->down, {});
       });
       Accept();
     });
@@ -122,6 +140,15 @@ void CuttingProxy::CutAll() {
 
 void CuttingProxy::Refuse(bool refuse) {
   running_->OnThread([r = running_.get(), refuse] { r->refusing = refuse; });
+}
+
+void CuttingProxy::LoseNextAndCut() {
+  running_->OnThread([r = running_.get()] { r->lose_next = true; });
+}
+
+bool CuttingProxy::WaitLost(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(running_->mutex);
+  return running_->changed.wait_for(lock, timeout, [&] { return running_->lost; });
 }
 
 bool CuttingProxy::WaitRefused(int count, std::chrono::milliseconds timeout) {

@@ -177,6 +177,35 @@ TEST(Link, ComesBackAfterADropAndMissesNothing) {
   for (const LinkEvent& event : h.seen) EXPECT_NE(event.kind, Kind::Peer) << event.text;
 }
 
+// A message written as the connection went, which never reached the relay,
+// is sent again after the resume: the other side gets it once, in order,
+// and gets nothing twice.
+TEST(Link, ResendsWhatTheRelayNeverGotAfterADrop) {
+  ServerProcess relay({});
+  CuttingProxy proxy(relay.Port());
+  Link host(At(proxy.Port()), std::nullopt, {100ms, 400ms, 20s});
+  Watched h{host};
+  const LinkEvent seated = h.Next(Kind::Seated);
+  Link guest(At(relay.Port()), seated.code);
+  Watched g{guest};
+  g.Next(Kind::Seated);
+  host.Send("arrived");
+  EXPECT_EQ(g.Next(Kind::Peer).text, "arrived");
+
+  proxy.LoseNextAndCut();
+  host.Send("lost on the way");
+  host.Send("not yet written");
+  ASSERT_TRUE(proxy.WaitLost(Timeout));
+  h.Next(Kind::Dropped);
+  h.Next(Kind::Resumed);
+  host.Send("after");
+  EXPECT_EQ(g.Next(Kind::Peer).text, "lost on the way");
+  EXPECT_EQ(g.Next(Kind::Peer).text, "not yet written");
+  EXPECT_EQ(g.Next(Kind::Peer).text, "after");
+  EXPECT_EQ(guest.Received(), 4u);
+  for (const LinkEvent& event : g.seen) EXPECT_NE(event.kind, Kind::Peer) << event.text;
+}
+
 TEST(Link, ASideGonePastTheGraceForfeitsAndItsLinkGivesUp) {
   ServerProcess relay({"--grace", "1"});
   CuttingProxy proxy(relay.Port());
@@ -237,6 +266,7 @@ TEST(Link, EndsOnWhatNoRelaySends) {
       {{"room K7M2PQ 0 short"}, "The relay sent a malformed message."},
       {{"peer 0 hello"}, "The relay spoke before giving a seat."},
       {{seat, seat}, "The relay gave a seat twice."},
+      {{seat, "have 0"}, "The relay told what it has unasked."},
       {{seat, "peer 1 shot 1 1"}, "The relay sent message 1, not 0."},
       {{seat, "peer 0 shot 1 1", "peer 0 shot 1 1"},
        "The relay sent message 0, not 1."},

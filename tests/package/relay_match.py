@@ -135,6 +135,7 @@ async def play(port, log):
             seat = await take_seat(guest, "the guest back", f"resume 1 {code} {token} 5", 1)
             if seat != (code, token):
                 raise Failure(f"the guest resumed room {code} and was seated in {seat}")
+            await expect(guest, "the guest back", f"have {len(guest_said)}")
             await expect_peers_and_present(guest, "the guest", [f"peer 5 {host_said[5]}"])
             await expect(host, "the host", "present")
             await log.wait_for(f"torvenhald-server: room {code} back seat 1")

@@ -123,12 +123,42 @@ TEST_F(Rooms, ResumeReplaysFromNextAndTellsPresence) {
   EXPECT_EQ(Said(relay),
             (std::vector<std::string>{"log room " + host.code + " back seat 1",
                                       "3< room " + host.code + " 1 " + guest.token,
-                                      "3< peer 1 b", "3< peer 2 c", "3< present", "1< present"}));
+                                      "3< have 0", "3< peer 1 b", "3< peer 2 c", "3< present", "1< present"}));
   relay.Receive(3, "send d", T0 + 4s);
   EXPECT_EQ(Said(relay), std::vector<std::string>{"1< peer 0 d"});
   // Past the grace from the drop, the seat is back: no forfeit.
   relay.Tick(T0 + 1s + 60s);
   EXPECT_EQ(Said(relay), std::vector<std::string>{});
+}
+
+// The count after a resume is of the resuming seat's own messages, never
+// the other's, and comes between the seat and the replay.
+TEST_F(Rooms, ResumeTellsHowManyOfItsOwnMessagesTheRelayHolds) {
+  struct Case {
+    ConnectionId resuming;
+    int own, others;
+  };
+  const Case cases[] = {{2, 0, 0}, {2, 3, 1}, {1, 2, 0}, {1, 1, 4}};
+  for (const Case& c : cases) {
+    Relay fresh({}, CountingRandom{});
+    relay = std::move(fresh);
+    OpenRoom();
+    const ConnectionId other = c.resuming == 1 ? 2 : 1;
+    for (int i = 0; i < c.own; ++i) relay.Receive(c.resuming, "send own " + std::to_string(i), T0);
+    for (int i = 0; i < c.others; ++i) relay.Receive(other, "send theirs " + std::to_string(i), T0);
+    relay.Disconnect(c.resuming, false, T0);
+    Said(relay);
+    const Seated& seat = c.resuming == 1 ? host : guest;
+    relay.Connect(3, "10.0.0.3", T0 + 1s);
+    relay.Receive(3, "resume 1 " + host.code + ' ' + seat.token + " 0", T0 + 1s);
+    const auto said = Said(relay);
+    ASSERT_GE(said.size(), 3u);
+    EXPECT_EQ(said[2], "3< have " + std::to_string(c.own)) << c.resuming << ' ' << c.own;
+    std::vector<std::string> replayed;
+    for (const std::string& line : said)
+      if (line.starts_with("3< peer ")) replayed.push_back(line);
+    EXPECT_EQ(replayed.size(), static_cast<std::size_t>(c.others));
+  }
 }
 
 TEST_F(Rooms, ResumeOverAStaleConnectionReplacesIt) {
@@ -374,6 +404,12 @@ TEST(RelayParts, CommandLine) {
       {{"--rate", "nan"}, CommandAction::Refuse, "--rate"},
       {{"--frobnicate"}, CommandAction::Refuse, "unknown argument '--frobnicate'"},
       {{"--grace=0.25", "--max-per-address", "3"}, CommandAction::Serve, ""},
+      {{"--tls-cert", "c.pem", "--tls-key=k.pem"}, CommandAction::Serve, ""},
+      {{"--tls-cert", "c.pem"}, CommandAction::Refuse, "--tls-cert and --tls-key go together"},
+      {{"--tls-key", "k.pem"}, CommandAction::Refuse, "--tls-cert and --tls-key go together"},
+      {{"--tls-cert=", "--tls-key", "k.pem"}, CommandAction::Refuse, "--tls-cert does not take ''"},
+      {{"--max-handshakes", "0"}, CommandAction::Refuse, "--max-handshakes does not take '0'"},
+      {{"--handshake-time", "never"}, CommandAction::Refuse, "--handshake-time"},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
@@ -381,8 +417,14 @@ TEST(RelayParts, CommandLine) {
     EXPECT_NE(line.message.find(c.message_part), std::string::npos) << line.message;
   }
   const std::vector<std::string_view> args{"--listen", "[::1]:0", "--grace=0.25",
-                                           "--max-attempts", "7"};
+                                           "--max-attempts", "7", "--tls-cert",
+                                           "a b/cert.pem", "--tls-key", "key.pem",
+                                           "--max-handshakes=3", "--handshake-time", "0.5"};
   const CommandLine line = ParseCommandLine(args);
+  EXPECT_EQ(line.options.tls_cert, "a b/cert.pem");
+  EXPECT_EQ(line.options.tls_key, "key.pem");
+  EXPECT_EQ(line.options.limits.max_handshakes, 3u);
+  EXPECT_EQ(line.options.limits.handshake_time, 500ms);
   EXPECT_EQ(line.options.address, "::1");
   EXPECT_EQ(line.options.port, 0);
   EXPECT_EQ(line.options.limits.grace, 250ms);
@@ -399,16 +441,28 @@ TEST(RelayParts, CommandLineTakesEveryOptionItsHelpLists) {
     if (!line.starts_with("  --")) continue;
     const std::string name = line.substr(2, line.find(' ', 2) - 2);
     if (name == "--help" || name == "--version") continue;
-    const std::vector<std::string_view> args{name, name == "--listen" ? "127.0.0.2:1" : "2"};
+    std::vector<std::string_view> args{name, name == "--listen" ? "127.0.0.2:1" : "2"};
+    // The two files come together: each given with the other, which the
+    // options it is held against have too.
+    ServerOptions unchanged;
+    if (name == "--tls-cert") {
+      args.insert(args.end(), {"--tls-key", "key.pem"});
+      unchanged.tls_key = "key.pem";
+    }
+    if (name == "--tls-key") {
+      args.insert(args.end(), {"--tls-cert", "cert.pem"});
+      unchanged.tls_cert = "cert.pem";
+    }
     const CommandLine given = ParseCommandLine(args);
     EXPECT_EQ(given.action, CommandAction::Serve) << name << ": " << given.message;
-    const ServerOptions unchanged;
     EXPECT_FALSE(given.options.address == unchanged.address && given.options.port == unchanged.port &&
+                 given.options.tls_cert == unchanged.tls_cert &&
+                 given.options.tls_key == unchanged.tls_key &&
                  given.options.limits == unchanged.limits)
         << name << " changes nothing";
     ++taken;
   }
-  EXPECT_EQ(taken, 13);
+  EXPECT_EQ(taken, 17);
 }
 
 }  // namespace

@@ -1,17 +1,22 @@
 // torvenhald-server itself, on a free loopback port: rooms, forwarding,
 // return, forfeit, every limit refused with its error, bytes of any kind,
-// and its end on SIGTERM.
+// its end on SIGTERM, and all of it over TLS with a certificate of the
+// test's own.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include <boost/asio/write.hpp>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "certificate.h"
 #include "relay_client.h"
 #include "server_process.h"
 
@@ -32,9 +37,13 @@ Seat ReadSeat(RelayClient& client) {
   return {said.substr(5, 6), said.substr(12, 1), said.substr(14)};
 }
 
-// A room with both players in it and their presence told.
+// A room with both players in it and their presence told; over wss when
+// `trusted` names the relay's certificate.
 struct Room {
-  explicit Room(std::uint16_t port) : host(port), guest(port) {
+  explicit Room(std::uint16_t port, const std::optional<std::string>& trusted = std::nullopt)
+      : host(port, "127.0.0.1", trusted), guest(port, "127.0.0.1", trusted) {
+    EXPECT_TRUE(host.Open()) << host.Failure();
+    EXPECT_TRUE(guest.Open()) << guest.Failure();
     EXPECT_TRUE(host.Send("host 1"));
     host_seat = ReadSeat(host);
     EXPECT_TRUE(guest.Send("join 1 " + host_seat.code));
@@ -121,6 +130,7 @@ TEST(Server, ADroppedPlayerResumesFromItsNextMessage) {
   const Seat seat = ReadSeat(back);
   EXPECT_EQ(seat.seat, "1");
   EXPECT_EQ(seat.token, room.guest_seat.token);
+  EXPECT_EQ(back.Read(), "have 1");
   EXPECT_EQ(back.Read(), "peer 1 b");
   EXPECT_EQ(back.Read(), "peer 2 c");
   EXPECT_EQ(back.Read(), "present");
@@ -247,5 +257,217 @@ TEST(Server, SigtermClosesEveryConnectionAndExitsZero) {
   EXPECT_TRUE(waiting.Closed());
   EXPECT_TRUE(server.WaitLog("room " + room.host_seat.code + " closed (shutdown)")) << server.Log();
 }
+
+// The options that make the relay speak TLS with the certificate.
+std::vector<std::string> TlsArgs(const Certificate& certificate,
+                                 std::vector<std::string> more = {}) {
+  more.insert(more.end(), {"--tls-cert", certificate.Cert(), "--tls-key", certificate.Key()});
+  return more;
+}
+
+// A TCP connection of the test's own that says nothing.
+struct Silent {
+  explicit Silent(std::uint16_t port, const std::string& source) : socket(io) {
+    socket.open(boost::asio::ip::tcp::v4());
+    socket.bind({boost::asio::ip::make_address(source), 0});
+    socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+  }
+  // Whether the relay closes it within the time, whatever it sent first.
+  bool Ended(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{socket.native_handle(), POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      if (recv(socket.native_handle(), buffer, sizeof buffer, 0) <= 0) return true;
+    }
+  }
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket;
+};
+
+TEST(Tls, HostJoinForwardAndResumeOverWss) {
+  const Certificate certificate;
+  ServerProcess server(TlsArgs(certificate));
+  Room room(server.Port(), certificate.Cert());
+  ExpectForwarded(room, 0);
+  room.guest.Drop();
+  EXPECT_EQ(room.host.Read(), "absent");
+  RelayClient back(server.Port(), "127.0.0.1", certificate.Cert());
+  ASSERT_TRUE(back.Open()) << back.Failure();
+  ASSERT_TRUE(back.Send("resume 1 " + room.host_seat.code + ' ' + room.guest_seat.token + " 0"));
+  EXPECT_EQ(ReadSeat(back).seat, "1");
+  EXPECT_EQ(back.Read(), "have 1");
+  EXPECT_EQ(back.Read(), "peer 0 shot 1 2");
+  EXPECT_EQ(back.Read(), "present");
+  EXPECT_EQ(room.host.Read(), "present");
+  ASSERT_TRUE(back.Send("send answer 1 3"));
+  EXPECT_EQ(room.host.Read(), "peer 1 answer 1 3");
+  const int status = server.Terminate();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(room.host.Closed());
+  EXPECT_TRUE(back.Closed());
+}
+
+TEST(Tls, AClientOfTheOtherKindFailsAndTheRelayPlaysOn) {
+  const Certificate certificate, stranger;
+  ServerProcess tls(TlsArgs(certificate));
+  RelayClient plain(tls.Port());
+  EXPECT_FALSE(plain.Open());
+  EXPECT_TRUE(plain.Failure().starts_with("websocket: ")) << plain.Failure();
+  // A certificate the client does not trust: it is the client that refuses.
+  RelayClient fooled(tls.Port(), "127.0.0.1", stranger.Cert());
+  EXPECT_FALSE(fooled.Open());
+  EXPECT_TRUE(fooled.Failure().starts_with("tls: ")) << fooled.Failure();
+  Silent http(tls.Port(), "127.0.0.1");
+  boost::asio::write(http.socket, boost::asio::buffer(std::string("GET / HTTP/1.1\r\n\r\n")));
+  EXPECT_TRUE(http.Ended(10s));
+  EXPECT_TRUE(tls.Running());
+  Room room(tls.Port(), certificate.Cert());
+  ExpectForwarded(room, 0);
+
+  ServerProcess bare({});
+  RelayClient secure(bare.Port(), "127.0.0.1", certificate.Cert());
+  EXPECT_FALSE(secure.Open());
+  EXPECT_TRUE(secure.Failure().starts_with("tls: ")) << secure.Failure();
+  Room plain_room(bare.Port());
+  ExpectForwarded(plain_room, 0);
+}
+
+TEST(Tls, FilesThatAreWrongStopItAtItsStart) {
+  const Certificate one, other;
+  const std::string missing = one.Cert() + ".missing";
+  struct Case {
+    std::vector<std::string> args;
+    std::string told;
+  };
+  const Case cases[] = {
+      {{"--tls-cert", one.Cert(), "--tls-key", other.Key()},
+       "the TLS key " + other.Key() + " does not match the certificate " + one.Cert()},
+      {{"--tls-cert", missing, "--tls-key", one.Key()},
+       "cannot read the TLS certificate " + missing + ": No such file or directory"},
+      {{"--tls-cert", one.Cert(), "--tls-key", missing},
+       "cannot read the TLS key " + missing + ": No such file or directory"},
+      {{"--tls-cert", one.Key(), "--tls-key", one.Key()},
+       "cannot read the TLS certificate " + one.Key() + ": "},
+      {{"--tls-cert", one.Cert(), "--tls-key", one.Cert()},
+       "cannot read the TLS key " + one.Cert() + ": "},
+      {{"--tls-cert", one.Cert()}, "--tls-cert and --tls-key go together"},
+      {{"--tls-key", one.Key()}, "--tls-cert and --tls-key go together"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--listen", "127.0.0.1:0"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Finished run = RunServerToEnd(args);
+    EXPECT_EQ(run.status, 2) << c.told;
+    EXPECT_EQ(run.out, "") << c.told;
+    EXPECT_TRUE(run.err.starts_with("torvenhald-server: " + c.told)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+TEST(Tls, ASlowHandshakeHoldsNothing) {
+  const Certificate certificate;
+  ServerProcess server(TlsArgs(certificate, {"--handshake-time", "0.5"}));
+  Silent slow(server.Port(), "127.0.0.5");
+  Room room(server.Port(), certificate.Cert());
+  ExpectForwarded(room, 0);
+  // Let go after the handshake time, well before the 10 s it takes unless
+  // told.
+  EXPECT_TRUE(slow.Ended(5s));
+  ExpectForwarded(room, 1);
+}
+
+TEST(Tls, HandshakesCountInTheLimitsAndAreBounded) {
+  const Certificate certificate;
+  ServerProcess server(TlsArgs(certificate, {"--max-per-address", "2", "--max-handshakes", "3",
+                                             "--handshake-time", "30"}));
+  std::vector<std::unique_ptr<Silent>> slow;
+  for (int i = 0; i < 2; ++i) slow.push_back(std::make_unique<Silent>(server.Port(), "127.0.0.5"));
+  // The address's two connections are in their handshakes: a third is told
+  // it is one too many.
+  RelayClient third(server.Port(), "127.0.0.5", certificate.Cert());
+  ASSERT_TRUE(third.Open()) << third.Failure();
+  EXPECT_EQ(third.Read(), "error full");
+  EXPECT_TRUE(third.Closed());
+  // A third handshake from elsewhere fills the bound: the next is closed at
+  // once, long before the handshake time.
+  slow.push_back(std::make_unique<Silent>(server.Port(), "127.0.0.6"));
+  Silent over(server.Port(), "127.0.0.7");
+  EXPECT_TRUE(over.Ended(5s));
+  // Their handshakes given up, the bound and the address take others again.
+  slow.clear();
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  std::unique_ptr<RelayClient> host;
+  while (std::chrono::steady_clock::now() < deadline) {
+    host = std::make_unique<RelayClient>(server.Port(), "127.0.0.5", certificate.Cert());
+    if (host->Open() && host->Send("host 1") && host->Read().starts_with("room ")) break;
+    host.reset();
+  }
+  EXPECT_TRUE(host) << server.Log();
+  EXPECT_TRUE(server.Running());
+}
+
+// Each refusal arrives as its `error REASON` before the close, over ws and
+// over wss alike.
+class Refusals : public testing::TestWithParam<bool> {
+ protected:
+  std::vector<std::string> Args(std::vector<std::string> args) const {
+    return GetParam() ? TlsArgs(certificate_, std::move(args)) : args;
+  }
+  std::optional<std::string> Trusted() const {
+    return GetParam() ? std::optional(certificate_.Cert()) : std::nullopt;
+  }
+  // A new connection from the address sends each text and is told `error`.
+  void ExpectRefused(std::uint16_t port, const std::string& source,
+                     const std::vector<std::string>& sent, const std::string& error) {
+    RelayClient client(port, source, Trusted());
+    ASSERT_TRUE(client.Open()) << client.Failure();
+    for (const std::string& text : sent) EXPECT_TRUE(client.Send(text));
+    EXPECT_EQ(client.Read(), "error " + error);
+    // A closing handshake, not a connection cut.
+    EXPECT_EQ(client.Read(), "#closed") << error;
+  }
+
+ private:
+  Certificate certificate_;
+};
+
+TEST_P(Refusals, EachArrivesBeforeTheClose) {
+  ServerProcess server(Args({"--max-connections", "4", "--max-attempts", "2"}));
+  Room room(server.Port(), Trusted());
+  const std::string& code = room.host_seat.code;
+  ExpectRefused(server.Port(), "127.0.0.2", {"join 1 " + code}, "room-full");
+  ExpectRefused(server.Port(), "127.0.0.3", {"host 2"}, "version");
+  ExpectRefused(server.Port(), "127.0.0.3", {"join 9 " + code}, "version");
+  ExpectRefused(server.Port(), "127.0.0.4", {"join 1 ZZZZZZ"}, "unknown-code");
+  ExpectRefused(server.Port(), "127.0.0.4", {"join 1 ZZZZZY"}, "unknown-code");
+  ExpectRefused(server.Port(), "127.0.0.4", {"join 1 " + code}, "attempts");
+  // Two seated, one more waiting: the fourth connection fills the relay.
+  RelayClient waiting(server.Port(), "127.0.0.5", Trusted());
+  ASSERT_TRUE(waiting.Open()) << waiting.Failure();
+  RelayClient last(server.Port(), "127.0.0.5", Trusted());
+  ASSERT_TRUE(last.Open()) << last.Failure();
+  ExpectRefused(server.Port(), "127.0.0.6", {}, "full");
+  ExpectForwarded(room, 0);
+
+  // A code whose room has ended is one no longer known.
+  ServerProcess brief(Args({"--room-life", "0.3"}));
+  RelayClient host(brief.Port(), "127.0.0.1", Trusted());
+  ASSERT_TRUE(host.Send("host 1"));
+  const Seat seat = ReadSeat(host);
+  EXPECT_EQ(host.Read(), "error expired");
+  EXPECT_TRUE(host.Closed());
+  ExpectRefused(brief.Port(), "127.0.0.2", {"join 1 " + seat.code}, "unknown-code");
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, Refusals, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Wss" : "Ws";
+                         });
 
 }  // namespace

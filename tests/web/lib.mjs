@@ -264,6 +264,31 @@ export async function waitFor(reader, what, check, timeoutMs = 60000) {
   }
 }
 
+// ---- A game left after its first shot ---------------------------------------
+
+// From the placement: a random fleet (End), the first shot where the cursor
+// starts, then `key` leaves the game, a loss: End into another game's
+// placement, or Escape to the page's end, whose button starts another.
+export async function leaveAfterFirstShot(session, key) {
+  const { page, reader } = session;
+  await page.keyboard.press('End');
+  await waitFor(reader, 'the battle legend', () => reader.has(BattleLegend));
+  await page.keyboard.press('Space');
+  await waitFor(reader, 'the first shot\'s mark', () => reader.shotAt(5, 5));
+  await page.keyboard.press(key);
+  if (key === 'Escape') {
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: 60000 });
+    await page.locator('#again').click();
+  }
+  await waitFor(reader, 'another game\'s placement', () => reader.has(PlacementLegend) && !reader.has(BattleLegend));
+}
+
+// The page's table of figures, a row of texts per opponent.
+export function figuresShown(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#figures tr')]
+    .map(row => [...row.cells].map(cell => cell.textContent)));
+}
+
 // ---- The page in the browser -------------------------------------------------
 
 // Every violation of the page's Content-Security-Policy, as a console error,

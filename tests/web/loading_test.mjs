@@ -10,7 +10,8 @@ import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, utimesSync, wri
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { writeSite } from '../../tools/web_site.mjs';
-import { BattleLegend, Blue, PlacementLegend, ScreenReader, fail, loadFont, openPage, runCase, waitFor } from './lib.mjs';
+import { BattleLegend, Blue, PlacementLegend, ScreenReader, fail, figuresShown, leaveAfterFirstShot, loadFont, openPage,
+         runCase, waitFor } from './lib.mjs';
 
 const ServiceWorker = fileURLToPath(new URL('../../src/frontends/web/service_worker.js', import.meta.url));
 
@@ -137,6 +138,41 @@ async function acrossAnUpdate(caching, { sameTimes = false } = {}) {
     // icon, which the browser asks for by itself, a reload may cut off.
     const problems = session.problems.filter(problem => !/failed request: .*\/(sw\.js|icon\.png)$/.test(problem));
     if (problems.length > 0) fail(problems.join('\n'));
+  } finally {
+    await session?.close();
+    rmSync(copy, { recursive: true, force: true });
+  }
+}
+
+// The games kept in the browser across an update of the site: the new
+// build's worker takes over, clears the old build's cache, and the records
+// are still there, offline too.
+async function recordsAcrossAnUpdate() {
+  const copy = mkdtempSync(join(process.cwd(), 'torvenhald-site-'));
+  let session = null;
+  try {
+    cpSync(site, copy, { recursive: true });
+    const modified = new Date(Date.now() - 30 * Day);
+    writeBuild(copy, 'A', modified);
+    session = await openPage(copy, { serving: { caching: 'max-age' } });
+    const { page, context } = session;
+    await page.addInitScript(recordModuleBuilds);
+    await visitRuns(session, 'on the first visit', 'A', () => page.goto(session.url));
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
+    const normal = async what => {
+      await waitFor(session.reader, `one game against normal ${what}`, async () =>
+        (await figuresShown(page)).find(row => row[0] === 'normal')?.[1] === '1');
+    };
+    await leaveAfterFirstShot(session, 'End');
+    await normal('after it ended');
+    const cache = writeBuild(copy, 'B', modified);
+    await visitRuns(session, 'on the first reload after the update', 'B', () => page.reload());
+    await normal('after the update');
+    const caches = () => page.evaluate(() => caches.keys());
+    await waitFor(session.reader, 'the new build\'s cache alone', async () => (await caches()).join() === cache);
+    await context.setOffline(true);
+    await visitRuns(session, 'offline after the update', 'B', () => page.reload());
+    await normal('offline after the update');
   } finally {
     await session?.close();
     rmSync(copy, { recursive: true, force: true });
@@ -282,6 +318,7 @@ await runCase(name, {
   'update-max-age': () => acrossAnUpdate('max-age'),
   'update-same-times': () => acrossAnUpdate('last-modified', { sameTimes: true }),
   'update-failing': updateWithAFileFailing,
+  'update-records': recordsAcrossAnUpdate,
   'boxes-before-script': boxesBeforeTheScript,
   'calm-while-loading': calmWhileLoading,
 });

@@ -37,7 +37,10 @@ int PlayFromCommandLine(int argc, const char* const* argv, const FrontEnd& front
 
 void RefuseToStart(const std::string& why) {
   std::fprintf(stderr, "%s: %s\n", Program, why.c_str());
-  std::exit(2);
+  // Nothing has started that needs ending, and a match's network threads
+  // may already run: the program's static objects are left as they stand.
+  std::fflush(nullptr);
+  std::_Exit(2);
 }
 
 void EndBySignal(int signal) {

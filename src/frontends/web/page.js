@@ -2,8 +2,8 @@
 // (fetched when served, from a script when opened from disk), the calm box,
 // the computer's level (this game's until its first shot, then the next
 // game's, which the page says), the sound and its box, another game after
-// the end, the service worker, and a message on the page when the game
-// cannot start.
+// the end, the service worker, a message on the page when the game cannot
+// start, and the records of the games played with their figures.
 'use strict';
 (() => {
   const area = document.getElementById('area');
@@ -195,6 +195,93 @@
     });
   }
 
+  // ---- The records of the games played ------------------------------------
+  // Every game that ends is kept in this browser's IndexedDB, one object a
+  // game, in the order they ended; the service worker never opens it, so an
+  // update of the site leaves it be. The figures beside the game are worked
+  // out by the game itself from the records handed back to it as each game
+  // starts, by the rules the terminal's --stats follows. Where the browser
+  // refuses its storage, or has no room, the page says so once, in the log
+  // and beside the figures, and counts this visit's games alone.
+  const figures = document.getElementById('figures');
+  const recordsNote = document.getElementById('records-note');
+  const records = [];
+  let recordsBase = null;
+  let recordsTold = false;
+  function recordsRefused(error) {
+    if (recordsTold) return;
+    recordsTold = true;
+    const why = error instanceof DOMException ? error.name : error?.message ?? String(error);
+    const text = `The games played here are not kept: the browser refused to store them (${why}).`;
+    recordsNote.textContent = text;
+    recordsNote.hidden = false;
+    tell(text);
+  }
+  function openRecords() {
+    return new Promise(resolve => {
+      const refused = error => { recordsRefused(error); resolve(null); };
+      try {
+        if (typeof indexedDB !== 'object' || !indexedDB) throw new Error('no IndexedDB');
+        const request = indexedDB.open('torvenhald', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('games', { autoIncrement: true });
+        request.onerror = () => refused(request.error);
+        request.onsuccess = () => {
+          const base = request.result;
+          // Another tab of a newer page that changes the store goes first.
+          base.onversionchange = () => { base.close(); recordsBase = null; };
+          const read = base.transaction('games').objectStore('games').getAll();
+          // Older than any game that ended while they were read.
+          read.onsuccess = () => { records.unshift(...read.result); resolve(base); };
+          read.onerror = () => refused(read.error);
+        };
+      } catch (error) {
+        refused(error);
+      }
+    });
+  }
+  const recordsOpened = openRecords().then(base => { recordsBase = base; });
+  function keepRecord(record) {
+    records.push(record);
+    recordsOpened.then(() => storeRecord(record));
+  }
+  function storeRecord(record) {
+    if (!recordsBase) {
+      recordsRefused(new Error('its storage closed'));
+      return;
+    }
+    try {
+      const writing = recordsBase.transaction('games', 'readwrite');
+      writing.objectStore('games').add(record);
+      writing.onabort = () => recordsRefused(writing.error);
+    } catch (error) {
+      recordsRefused(error);
+    }
+  }
+  function showFigures(rows) {
+    figures.replaceChildren(...rows.map(([opponent, ...cells]) => {
+      const row = document.createElement('tr');
+      const head = document.createElement('th');
+      head.scope = 'row';
+      head.textContent = opponent;
+      row.append(head, ...cells.map(cell => {
+        const data = document.createElement('td');
+        data.textContent = cell;
+        return data;
+      }));
+      return row;
+    }));
+  }
+  // Each game's module counts the records kept so far, once they are read.
+  function handRecords(module) {
+    recordsOpened.then(() => {
+      if (module !== game) return;
+      for (const { date, opponent, won, left, playerShots } of records)
+        module._AddRecordedGame(module.allocateUTF8(date), module.allocateUTF8(opponent),
+                                won ? 1 : 0, left ? 1 : 0, playerShots);
+      module._TellFigures();
+    });
+  }
+
   // The module is compiled once and kept, so another game needs no network.
   let compiled = null;
   let game = null;
@@ -233,6 +320,8 @@
       onNarration: tell,
       onSound: play,
       onLevelWaits: levelWaits,
+      onRecord: keepRecord,
+      onFigures: showFigures,
       onAbort: showFailure,
       onPicture() {
         if (performance.getEntriesByName('torvenhald-first-picture').length === 0)
@@ -249,6 +338,7 @@
       // handlers could reach the game.
       game._SetCalmMode(calm.checked ? 1 : 0);
       game._SetComputerLevel(level.selectedIndex);
+      handRecords(module);
     }, showFailure);
   }
 

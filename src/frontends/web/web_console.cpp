@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,9 +28,13 @@
 #include "frontends/web/browser_keys.h"
 #include "frontends/web/web_console.h"
 #include "game/new_game.h"
+#include "game/played_game.h"
+#include "game/options.h"
 #include "listeners/sound.h"
+#include "records/figures.h"
 #include "screen/console.h"
 #include "screen/drawing.h"
+#include "screen/input_log.h"
 #include "screen/input_queue.h"
 #include "screen/screen_changes.h"
 
@@ -208,11 +213,128 @@ void StartCue(Cue cue) {
                 static_cast<int>(PauseUnit.count()), SpeakerVolume, SpeakerRampMicroseconds);
 }
 
+// ---- The records of the games played -------------------------------------------
+
+// The page keeps every game that ends in the browser's own storage; the game
+// works out the figures from them by the rules of --stats, so that the page
+// and the terminal cannot count a game differently.
+
+#ifndef TORVENHALD_VERSION
+#error "TORVENHALD_VERSION is set by the build"
+#endif
+
+struct PageRecords {
+  std::vector<GameRecord> games;  // what figures read: those handed back, then this game
+  Clock::time_point gameStart;
+  std::uint64_t drawsAtStart;
+};
+
+PageRecords Recorded;
+
+// The browser's clock as the store writes dates, "2027-01-04T17:31:13.250Z",
+// in a string made by allocateUTF8.
+EM_JS(char*, PageDate, (), { return allocateUTF8(new Date().toISOString()); });
+
+// A game that ended, for the page to keep. The seed and the draws before are
+// decimal (a double would round them); the inputs go as one Int32Array, six
+// numbers each: poll, units, key, pointer action, row, column.
+EM_JS(void, TellPageRecord, (const char* date, const char* opponent, int won, int left,
+                             int playerShots, int playerHits, int computerShots, int computerHits,
+                             double ms, const char* version, const char* seed,
+                             const char* drawsBefore, const std::int32_t* inputs, int count), {
+  if (!Module.onRecord) return;
+  Module.onRecord({
+    date: UTF8ToString(date), frontEnd: 'page', opponent: UTF8ToString(opponent),
+    won: won !== 0, left: left !== 0, playerShots, playerHits, computerShots, computerHits, ms,
+    version: UTF8ToString(version), seed: UTF8ToString(seed), drawsBefore: UTF8ToString(drawsBefore),
+    inputs: HEAP32.slice(inputs >> 2, (inputs >> 2) + 6 * count),
+  });
+});
+
+// The figures, row by row, the texts as the terminal's table prints them;
+// then the page is told of them all at once.
+EM_JS(void, TellPageFigureRow, (const char* opponent, int games, int wins, const char* winRate,
+                                int currentStreak, int bestStreak, const char* meanToWin,
+                                const char* fewestToWin), {
+  if (!Module.figureRows) Module.figureRows = [];
+  Module.figureRows.push([UTF8ToString(opponent), games, wins, UTF8ToString(winRate),
+                          currentStreak, bestStreak, UTF8ToString(meanToWin),
+                          UTF8ToString(fewestToWin)]);
+});
+EM_JS(void, TellPageFigures, (), {
+  const rows = Module.figureRows || [];
+  Module.figureRows = [];
+  if (Module.onFigures) Module.onFigures(rows);
+});
+
+void StartPageGame() {
+  Recorded.gameStart = Clock::now();
+  Recorded.drawsAtStart = RandomDraws();
+}
+
+void KeepPageGame(const PlayedGame& game) {
+  char* date = PageDate();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
+                                                                        Recorded.gameStart);
+  const GameRecord& record = Recorded.games.emplace_back(GameRecord{
+      date, "page", LevelOf(game.level).name, game.result > 0, game.left, game.playerShots,
+      game.playerHits, game.computerShots, game.computerHits, ms.count(), TORVENHALD_VERSION,
+      RandomSeed(), Recorded.drawsAtStart, game.inputs});
+  std::free(date);
+  std::vector<std::int32_t> inputs;
+  inputs.reserve(6 * record.inputs.size());
+  for (const TakenInput& input : record.inputs)
+    inputs.insert(inputs.end(), {static_cast<std::int32_t>(input.poll),
+                                 static_cast<std::int32_t>(input.units), input.key,
+                                 static_cast<std::int32_t>(input.pointer.action),
+                                 input.pointer.row, input.pointer.col});
+  TellPageRecord(record.date.c_str(), record.opponent.c_str(), record.won, record.left,
+                 record.playerShots, record.playerHits, record.computerShots,
+                 record.computerHits, static_cast<double>(record.ms), record.version.c_str(),
+                 std::to_string(record.seed).c_str(), std::to_string(record.drawsBefore).c_str(),
+                 inputs.data(), static_cast<int>(record.inputs.size()));
+  TellFigures();
+}
+
+// --no-record keeps nothing; there is nothing else of the records for the
+// page to take from a command line.
+int TakePageRecords(const Options& options) {
+  if (options.record) {
+    StartPlayedGame = StartPageGame;
+    KeepPlayedGame = KeepPageGame;
+  }
+  return -1;
+}
+
 }  // namespace
+
+EMSCRIPTEN_KEEPALIVE void AddRecordedGame(char* date, char* opponent, int won, int left,
+                                          int playerShots) {
+  GameRecord record{date, "page", opponent, won != 0, left != 0, playerShots, 0, 0, 0, 0, "", 0,
+                    0, {}};
+  std::free(date);
+  std::free(opponent);
+  Recorded.games.push_back(std::move(record));
+}
+
+EMSCRIPTEN_KEEPALIVE void TellFigures() {
+  std::vector<std::string> levels;
+  for (const Level& level : Levels) levels.emplace_back(level.name);
+  for (const OpponentFigures& row : FiguresOf(Recorded.games, levels)) {
+    // The network's row and no game: the page plays no match to count.
+    if (row.games == 0 && std::find(levels.begin(), levels.end(), row.opponent) == levels.end())
+      continue;
+    const FigureTexts texts = TextsOf(row);
+    TellPageFigureRow(row.opponent.c_str(), row.games, row.wins, texts.winRate.c_str(),
+                      row.currentStreak, row.bestStreak, texts.meanToWin.c_str(),
+                      texts.fewestToWin.c_str());
+  }
+  TellPageFigures();
+}
 
 // ---- The page's start and the console operations ---------------------------------
 
-const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr, nullptr, nullptr};
+const FrontEnd PageFrontEnd = {"torvenhald", false, false, false, nullptr, TakePageRecords, nullptr};
 
 const ConsolePrimitives Primitives = {Present, TellSentences, StartCue, &Web.input};
 
