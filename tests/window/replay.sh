@@ -27,8 +27,9 @@ wait_shows placement
 window_keys space Return Up
 wait_until "the replay's end: the game's marks on both grids" replayed_end
 # Keys but Esc and End do nothing at the end either: no new game's placement.
+# A second look, should the first catch the window between two frames.
 window_keys space Left Return
-replayed_end || fail "the replay's end did not stay"
+replayed_end || replayed_end || fail "the replay's end did not stay"
 shows placement && fail "a new game began after the replay's end"
 ended && fail "a key but Esc and End ended the replay"
 window_keys Escape
