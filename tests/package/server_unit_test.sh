@@ -26,7 +26,18 @@ trap 'rm -rf "$work"' EXIT
 checked=$work/$(basename "$unit")
 man=yes
 if [ -n "$server" ]; then
-  sed "s|^ExecStart=/usr/sbin/torvenhald-server|ExecStart=$(realpath "$server")|" "$unit" >"$checked"
+  # The built relay in the unit's place, quoted as systemd reads a command
+  # line: the build tree's path may hold blanks, quotes or backslashes.
+  path=$(realpath "$server")
+  path=${path//\\/\\\\}
+  path=${path//\"/\\\"}
+  while IFS= read -r line; do
+    if [ "$line" = 'ExecStart=/usr/sbin/torvenhald-server' ]; then
+      printf 'ExecStart="%s"\n' "$path"
+    else
+      printf '%s\n' "$line"
+    fi
+  done <"$unit" >"$checked"
   man=no
 else
   cp "$unit" "$checked"
