@@ -8,15 +8,17 @@ source "$(dirname "$0")/lib.sh"
 
 STATE="$WORK/state"
 
-# The screens of the pane's log up to UNTIL that the game showed, in order,
-# each written once however many chunks of the log left it as it was. A
-# screen the game shows stays for a wait, 25 ms at least; one gone within
-# 10 ms is the pane halfway through a drawing that came in two chunks, as it
-# may come in one run and not in another.
+# The screens of the pane's log up to UNTIL that stood 0.1 s or more, in
+# order, each written once however many chunks of the log left it as it was.
+# A drawing may reach the pane in two chunks in one run and in one in
+# another, and on a loaded machine the pane can stand halfway through it for
+# tens of milliseconds; what stands a tenth of a second is the game's own (a
+# blink of the cursor, the banner, the pauses between shots). Every screen at
+# every wait is compared on the headless console (tests/common/replay_test.cpp).
 distinct_screens() {
   log_screens 0 "$1" | awk '
     function flush(until) {
-      if (started && until - at >= 0.010 && block != last) {
+      if (started && until - at >= 0.100 && block != last) {
         printf "%s", block
         print "----"
         last = block
