@@ -8,25 +8,46 @@ source "$(dirname "$0")/lib.sh"
 
 STATE="$WORK/state"
 
-# The screens of the pane's log up to UNTIL that stood 0.1 s or more, in
-# order, each written once however many chunks of the log left it as it was.
-# A drawing may reach the pane in two chunks in one run and in one in
-# another, and on a loaded machine the pane can stand halfway through it for
-# tens of milliseconds; what stands a tenth of a second is the game's own (a
-# blink of the cursor, the banner, the pauses between shots). Every screen at
-# every wait is compared on the headless console (tests/common/replay_test.cpp).
+# The screens of the pane's log up to UNTIL, in order, one line each (its
+# rows joined by a tab) and how long it stood, each written once however many
+# chunks of the log left it as it was. One gone within 10 ms is the pane
+# halfway through a drawing that came in two chunks.
 distinct_screens() {
   log_screens 0 "$1" | awk '
     function flush(until) {
-      if (started && until - at >= 0.100 && block != last) {
-        printf "%s", block
-        print "----"
+      if (started && until - at >= 0.010 && block != last) {
+        printf "%s %.3f\n", block, until - at
         last = block
       }
     }
     /^@/ { flush(substr($0, 2) + 0); started = 1; at = substr($0, 2) + 0; block = ""; next }
-    { block = block $0 "\n" }
+    { block = block $0 "\t" }
     END { flush(at + 1) }'
+}
+
+# same_screens PLAYED REPLAYED: the same screens in the same order, but for
+# any that one run shows and the other does not and that stood less than
+# 40 ms: on a loaded machine the pane may stand halfway through a drawing for
+# tens of milliseconds in one run and not in the other, while a screen of the
+# game's own stands a wait of three units (75 ms) at least.
+same_screens() {
+  diff <(sed 's/ [0-9.]*$//' "$1") <(sed 's/ [0-9.]*$//' "$2") | awk -v played="$1" -v replayed="$2" '
+    BEGIN {
+      while ((getline line < played) > 0) a[++na] = line
+      while ((getline line < replayed) > 0) b[++nb] = line
+    }
+    function stood(line,   f, n) { n = split(line, f, " "); return f[n] + 0 }
+    function only(side, from, to,   i) {
+      for (i = from; i <= to; ++i)
+        if (stood(side == "a" ? a[i] : b[i]) >= 0.040) { bad = 1 }
+    }
+    /^[0-9]/ {
+      split($0, parts, /[acd]/)
+      split(parts[1], l, ","); split(parts[2], r, ",")
+      if (index($0, "a") == 0) only("a", l[1], l[2] ? l[2] : l[1])
+      if (index($0, "d") == 0) only("b", r[1], r[2] ? r[2] : r[1])
+    }
+    END { exit bad }'
 }
 
 play_kept_game() {
@@ -65,8 +86,8 @@ $PLAYED_END"
   ended && fail "a key but Esc and End ended the replay"
   keys Escape
   wait_exit 0
-  cmp -s "$WORK/played" "$WORK/replayed" ||
-    fail "the replay's screens are not the game's: $(diff "$WORK/played" "$WORK/replayed" | head -40)"
+  same_screens "$WORK/played" "$WORK/replayed" ||
+    fail "the replay's screens are not the game's: $(diff "$WORK/played" "$WORK/replayed" | tr '\t' '\n' | head -60)"
   [ ! -e "$STATE/torvenhald/records.sqlite-journal" ] || fail "the replay wrote to the records"
   [ "$(sqlite3 -readonly "$STATE/torvenhald/records.sqlite" 'SELECT count(*) FROM games')" = 1 ] ||
     fail "the replay was kept as a game"
