@@ -69,8 +69,12 @@ struct Pair {
     host->Start();
     PumpUntil(*host, *guest, [&] { return guest->Waiting() == Awaited::Placing; });
     guest->Start();
+    // Both sides past the coin: the one that fires first may get there
+    // before the other has the coin's last message.
     PumpUntil(*host, *guest, [&] {
-      return host->Waiting() == Awaited::Nothing || guest->Waiting() == Awaited::Nothing;
+      const Awaited h = host->Waiting(), g = guest->Waiting();
+      return (h == Awaited::Nothing && g == Awaited::Aiming) ||
+             (g == Awaited::Nothing && h == Awaited::Aiming);
     });
   }
   RemoteOpponent& Shooter() { return host->Waiting() == Awaited::Nothing ? *host : *guest; }
