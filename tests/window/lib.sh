@@ -8,6 +8,8 @@ WINDOW_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 CHECK=${2:?usage: $0 path/to/torvenhald-sdl path/to/torvenhald-window-check}
 XVFB_PID=
 WID=
+# The shells that wait for each game to end and write its status.
+WATCHERS=
 # The sound on, as a player has it, whatever the machine has to play it on:
 # SDL's disk driver writes it into the work directory, unless a test says
 # otherwise.
@@ -16,6 +18,10 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/sound.raw"
 cleanup() {
   if [ -s "$WORK/game.pid" ]; then kill -KILL "$(cat "$WORK/game.pid")" 2>/dev/null; fi
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  # A watcher still writing the status of the game just ended would leave
+  # its file in the folder that is being removed.
+  local watcher
+  for watcher in $WATCHERS; do wait "$watcher" 2>/dev/null; done
   rm -rf "$WORK"
 }
 
@@ -86,6 +92,7 @@ start_window_game() {
     echo $? >"$WORK/status.tmp"
     mv "$WORK/status.tmp" "$WORK/status"
   ) &
+  WATCHERS="$WATCHERS $!"
   wait_until "the game's window" window_or_end
   found_window || fail "the game ended with status $(cat "$WORK/status") before its window showed"
   xdotool windowfocus --sync "$WID" 2>/dev/null
